@@ -1,0 +1,3 @@
+#include "board/hash_keys.h"
+
+void GenerateHashKeys() {}

@@ -1,0 +1,48 @@
+#include "common/shared_state.h"
+
+#include <cstring>
+
+#include "search/parallel/node_memory.h"
+
+SharedState* shared = nullptr;
+int wtm = 1;
+
+void SetSharedDefaults(SharedState* state) {
+  state->nodes_per_check = 1000000;
+  state->measured_nps = 1000000;
+  state->asymmetry_on = 1;
+  state->display_mask = 0xcff;
+  state->split_min_depth = 180;
+  state->split_group_size = 4;
+  state->root_split = 1;
+  state->noise_nodes = 1000000;
+  state->control_moves = 60;
+  state->control_time = 180000;
+  state->engine_clock = 180000;
+  state->opponent_clock = 180000;
+  state->moves_to_control = 60;
+  state->later_control_moves = 30;
+  state->later_control_time = 90000;
+  state->move_number = 1;
+}
+
+SharedState* AllocateSharedState() {
+  auto* state = static_cast<SharedState*>(AllocateOnNode(sizeof(SharedState), 0));
+  SetSharedDefaults(state);
+  shared = state;
+  return state;
+}
+
+SearchBlock* AllocateBlockZero() {
+  auto* block = static_cast<SearchBlock*>(AllocateOnNode(sizeof(SearchBlock), 0));
+  block->in_use = 1;
+  block->cut_off = 0;
+  block->split_ply = 1;
+  block->helpers_busy = 0;
+  block->worker_id = 0;
+  block->key_history_top = -1;
+  block->list_end[1] = block->move_store;
+  block->list_end[2] = block->move_store;
+  shared->block_table[0] = block;
+  return block;
+}

@@ -1,0 +1,17 @@
+#include "control/startup.h"
+
+#include "board/board.h"
+#include "control/output.h"
+#include "eval/eval.h"
+
+void BuildGlobalTables() {
+  BuildFileMaskTables();
+  BuildSquareMasks();
+  GenerateHashKeys();
+  BuildAttackTables();
+  BuildNeighbourAndColourMasks();
+}
+
+void PrintBanner() {
+  PrintMasked(kDisplayAlways, "\nOlvane (64-bit)\n\n");
+}

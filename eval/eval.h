@@ -1,0 +1,6 @@
+// Evaluation: what the other subsystems may use of the static evaluation,
+// its tables and its parameters.
+#pragma once
+
+#include "eval/derived_tables.h"
+#include "eval/parameters.h"

@@ -1,0 +1,3 @@
+#include "eval/derived_tables.h"
+
+void BuildFileMaskTables() {}

@@ -1,0 +1,13 @@
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+
+void SetStdoutLineBuffered() {
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+}
+
+bool StdoutIsTerminal() {
+  return isatty(STDOUT_FILENO) == 1;
+}

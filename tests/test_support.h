@@ -1,0 +1,11 @@
+// What every test program shares: the engine's tables and records, built
+// once as start-up builds them.
+#pragma once
+
+#include <string>
+
+// Allocates the shared record and block 0 and builds the global tables.
+void InitEngineForTests();
+
+// The shared test data folder, or an empty text when it is absent.
+std::string SharedDataPath(const std::string& file);
