@@ -9,3 +9,6 @@ void InitEngineForTests();
 
 // The shared test data folder, or an empty text when it is absent.
 std::string SharedDataPath(const std::string& file);
+
+// Sets up block 0 from a FEN text (placement, side, castling, en passant).
+void SetupTestPosition(const std::string& fen);
