@@ -5,12 +5,24 @@
 
 #include "common/shared_state.h"
 #include "control/startup.h"
+#include "dev_commands.h"
 #include "platform/platform.h"
 
 namespace {
 
+struct DevCommand {
+  const char* name;
+  int (*run)(int argc, char** argv);  // argv[0] is the command word
+};
+
+constexpr DevCommand kCommands[] = {
+    {"perft", DevPerft},
+    {"eval", DevEval},
+};
+
 int Usage() {
-  std::printf("usage: olvane-dev COMMAND ...\n");
+  std::printf("usage: olvane-dev perft DEPTH FEN...\n");
+  std::printf("       olvane-dev eval FEN...\n");
   return 2;
 }
 
@@ -22,5 +34,8 @@ int main(int argc, char** argv) {
   AllocateBlockZero();
   BuildGlobalTables();
   if (argc < 2) return Usage();
+  for (const DevCommand& command : kCommands) {
+    if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 1, argv + 1);
+  }
   return Usage();
 }

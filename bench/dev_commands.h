@@ -1,0 +1,8 @@
+// Commands of the developer program, one file each.
+#pragma once
+
+// olvane-dev perft DEPTH FEN...: prints "total moves=N  time=T".
+int DevPerft(int argc, char** argv);
+
+// olvane-dev eval FEN...: prints the static score and each term.
+int DevEval(int argc, char** argv);
