@@ -1,4 +1,10 @@
 // Setting up the game position: the start position, FEN text, validation.
+//
+// Every set-up works on block 0 and the global wtm. A FEN that fails any
+// test is reported and replaced by the initial position, except an over-full
+// rank, which is found before anything is stored and leaves the old position
+// as it was. DeriveBitboards rebuilds every view of the Position from its
+// board array, so editors only need to fill `board` and a PlyState.
 #pragma once
 
 #include "common/position.h"
@@ -6,9 +12,13 @@
 // FEN of the start position, empty for the standard initial position.
 extern char start_fen[81];
 
-// Sets up block 0 from FEN tokens (placement, side, castling, en passant).
+// Sets up block 0 from FEN tokens (placement, side, castling, en passant);
+// from_init is 1 only when SetStartPosition calls it.
 void SetupPositionFromFen(PlyState* state, int token_count, const char* const* tokens,
                           int from_init);
+// 0 legal, 1 illegal; prints one line for every violation.
 int CheckSetupLegality(const Position* position);
+// Recomputes every field of block 0's Position from its board and state.
 void DeriveBitboards(PlyState* state);
+// The position start_fen names, or the standard initial position.
 void SetStartPosition(PlyState* state);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "search/parallel/node_memory.h"
+#include "search/parallel/thread_blocks.h"
 
 SharedState* shared = nullptr;
 int wtm = 1;
@@ -34,7 +35,7 @@ SharedState* AllocateSharedState() {
 }
 
 SearchBlock* AllocateBlockZero() {
-  auto* block = static_cast<SearchBlock*>(AllocateOnNode(sizeof(SearchBlock), 0));
+  SearchBlock* block = AllocateSearchBlock(0);
   block->in_use = 1;
   block->cut_off = 0;
   block->split_ply = 1;

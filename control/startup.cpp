@@ -10,6 +10,8 @@ void BuildGlobalTables() {
   GenerateHashKeys();
   BuildAttackTables();
   BuildNeighbourAndColourMasks();
+  BuildPawnCatchMasks();
+  MirrorSquareTables();
 }
 
 void PrintBanner() {

@@ -4,3 +4,6 @@
 
 #include "eval/derived_tables.h"
 #include "eval/parameters.h"
+#include "eval/passed_pawns.h"
+#include "eval/pawn_structure.h"
+#include "eval/pawn_tables.h"

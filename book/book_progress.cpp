@@ -1,0 +1,3 @@
+#include "book/book_progress.h"
+
+int moves_since_book = 0;

@@ -1,0 +1,138 @@
+// The transposition table and the sizing of both hash tables.
+//
+// One array of 48-byte buckets, three 16-byte entries each: entry 0 keeps the
+// deepest result (replaced when deeper or older), entries 1 and 2 always take
+// what entry 0 refused, the key's bit hash_bits choosing which. An entry is a
+// packed data word and a check word equal to key XOR data: threads probe and
+// store without a lock, and an entry whose two words come from different
+// writes simply fails the key test. Every word of both tables is read and
+// written as a relaxed atomic, so such a tear is a miss and never a data
+// race. A mate score is stored as its distance from the node, so it reads
+// back right from any path that reaches the node.
+//
+// The pawn hash table is sized and cleared here too. It has no check word: a
+// reader copying three words while another thread writes them may get words
+// of two entries, which can only give a wrong pawn score. The copy helpers
+// below are the one way to read or write its slots.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+#include "common/pawn_hash_entry.h"
+#include "common/search_block.h"
+
+struct HashEntry {
+  uint64_t data;
+  uint64_t check_word;
+};
+
+struct HashBucket {
+  HashEntry entries[3];
+};
+
+static_assert(sizeof(HashBucket) == 48, "a bucket is three 16-byte entries");
+
+// Bounds of a stored value.
+inline constexpr int kBoundNone = 0;
+inline constexpr int kBoundLower = 1;
+inline constexpr int kBoundUpper = 2;
+inline constexpr int kBoundExact = 3;
+
+// Answers of ProbeHashTable.
+inline constexpr int kProbeNothing = 0;
+inline constexpr int kProbeLowerCut = 1;
+inline constexpr int kProbeUpperCut = 2;
+inline constexpr int kProbeExact = 3;
+inline constexpr int kProbeSkipNull = 4;
+inline constexpr int kProbeTablebase = 5;
+
+// Stored depth of an exact tablebase result.
+inline constexpr int kTablebaseDraft = 32000;
+// Scores beyond this in absolute value are mates.
+inline constexpr int kMateThreshold = 32468;
+
+// Data word of an emptied entry: age 7, everything else 0.
+inline constexpr uint64_t kEmptiedEntryData = uint64_t{7} << 61;
+
+// The smallest sizes the "hash" and "hashp" commands accept.
+inline constexpr int64_t kMinHashBytes = 49152;
+inline constexpr int64_t kMinPawnHashBytes = 16384;
+
+extern HashBucket* hash_table;
+extern uint64_t hash_buckets;
+extern int hash_bits;
+extern int bucket_mask;
+extern uint64_t pawn_hash_size;
+extern int pawn_hash_bits;
+
+// The key of a position in the table: hash_key with White to move, its
+// complement with Black to move.
+inline uint64_t TableKey(uint64_t hash_key, int wtm) {
+  return wtm ? hash_key : ~hash_key;
+}
+
+// Probes for block's position at ply, searched to depth with wtm to move.
+// Answers 0 nothing usable, 1 lower-bound cutoff, 2 upper-bound cutoff, 3
+// exact (value in *alpha), 4 no cutoff and the null move would fail, 5 exact
+// tablebase value (in *alpha). Sets table_move[ply], and *threat when a key
+// matches.
+int ProbeHashTable(SearchBlock* block, int ply, int depth, int wtm, int* alpha, int beta,
+                   int* threat);
+
+// Stores a search result for block's position at ply (bound 1 lower, 2
+// upper, 3 exact). A negative depth is stored as 0.
+void StoreHashEntry(SearchBlock* block, int ply, int depth, int wtm, int bound, int value,
+                    int threat);
+
+// Makes best_line[ply].line_moves[ply] the table move of block's position.
+void InstallPVMoveInHash(SearchBlock* block, int ply, int wtm);
+
+// Keeps moves, depths and ages but drops every stored score and bound; with
+// also_pawns the pawn table is cleared too.
+void InvalidateHashScores(int also_pawns);
+
+// Empties both tables and sets hash_age to 0.
+void EmptyHashTables();
+
+// Start-up: both tables at their default sizes, emptied.
+void AllocateHashTables();
+
+// The "hash" sizing: bytes below 48K print the error and change nothing;
+// otherwise the largest power-of-two bucket count that fits replaces the
+// table (scores invalidated, pawn table cleared, learned positions loaded).
+// Both ways end with the table memory line. Answers 1 when resized.
+int ResizeHashTable(int64_t bytes);
+
+// The "hashp" sizing: the same with 24-byte entries and a 16K minimum.
+int ResizePawnHashTable(int64_t bytes);
+
+// Sets every pawn hash entry to zero; pawn_key 0 never matches a position
+// that probes the table.
+void ClearPawnHashTable();
+
+// The pawn hash slot of a pawn structure.
+inline PawnHashEntry* PawnHashSlot(uint64_t pawn_key) {
+  return &pawn_hash_entries[pawn_key & pawn_hash_index_mask];
+}
+
+// Copies a pawn hash slot into *entry as three relaxed 64-bit loads.
+inline void LoadPawnHashEntry(const PawnHashEntry* slot, PawnHashEntry* entry) {
+  auto* words = reinterpret_cast<uint64_t*>(const_cast<PawnHashEntry*>(slot));
+  uint64_t copy[3];
+  for (int i = 0; i < 3; i++) {
+    copy[i] = std::atomic_ref<uint64_t>(words[i]).load(std::memory_order_relaxed);
+  }
+  std::memcpy(entry, copy, sizeof(copy));
+}
+
+// Writes *entry into a pawn hash slot as three relaxed 64-bit stores.
+inline void StorePawnHashEntry(PawnHashEntry* slot, const PawnHashEntry* entry) {
+  auto* words = reinterpret_cast<uint64_t*>(slot);
+  uint64_t copy[3];
+  std::memcpy(copy, entry, sizeof(copy));
+  for (int i = 0; i < 3; i++) {
+    std::atomic_ref<uint64_t>(words[i]).store(copy[i], std::memory_order_relaxed);
+  }
+}

@@ -1,0 +1,34 @@
+#include "search/parallel/thread_blocks.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/shared_state.h"
+#include "search/parallel/node_memory.h"
+
+namespace {
+
+constexpr uintptr_t kBlockAlignment = 128;
+
+}  // namespace
+
+SearchBlock* AllocateSearchBlock(int thread) {
+  void* memory = AllocateOnNode(sizeof(SearchBlock) + kBlockAlignment - 1, thread);
+  uintptr_t start = (reinterpret_cast<uintptr_t>(memory) + kBlockAlignment - 1) &
+                    ~(kBlockAlignment - 1);
+  return reinterpret_cast<SearchBlock*>(start);
+}
+
+void AllocateThreadBlocks(int thread) {
+  for (int i = 0; i < kBlocksPerThread; i++) {
+    SearchBlock*& slot = shared->block_table[1 + kBlocksPerThread * thread + i];
+    if (slot == nullptr) {
+      slot = AllocateSearchBlock(thread);
+    } else {
+      std::memset(static_cast<void*>(slot), 0, sizeof(SearchBlock));
+    }
+    slot->in_use = 0;
+    slot->parent_block = kNoParentBlock;
+    slot->block_lock = 0;
+  }
+}
