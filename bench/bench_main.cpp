@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
   AllocateSharedState();
   AllocateBlockZero();
   BuildGlobalTables();
+  AllocateSearchTables();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   AllocateSharedState();
   AllocateBlockZero();
   BuildGlobalTables();
+  AllocateSearchTables();
   if (argc < 2) return Usage();
   for (const DevCommand& command : kCommands) {
     if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 1, argv + 1);

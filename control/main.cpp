@@ -8,6 +8,7 @@ int main() {
   AllocateSharedState();
   AllocateBlockZero();
   BuildGlobalTables();
+  AllocateSearchTables();
   PrintBanner();
   return 0;
 }

@@ -1,8 +1,10 @@
 #include "control/startup.h"
 
 #include "board/board.h"
+#include "common/shared_state.h"
 #include "control/output.h"
 #include "eval/eval.h"
+#include "search/search.h"
 
 void BuildGlobalTables() {
   BuildFileMaskTables();
@@ -12,6 +14,12 @@ void BuildGlobalTables() {
   BuildNeighbourAndColourMasks();
   BuildPawnCatchMasks();
   MirrorSquareTables();
+}
+
+void AllocateSearchTables() {
+  AllocateHashTables();
+  AllocateThreadBlocks(0);
+  shared->threads_ready++;
 }
 
 void PrintBanner() {

@@ -6,5 +6,9 @@
 // colour masks, pawn-catch masks.
 void BuildGlobalTables();
 
+// The large search tables of start-up: both hash tables at their default
+// sizes and the main thread's split blocks; counts the main thread ready.
+void AllocateSearchTables();
+
 // The banner printed once the engine is ready.
 void PrintBanner();

@@ -58,8 +58,8 @@ uint64_t PackData(int value, int depth, Move move, int threat, int bound, int ag
          (static_cast<uint64_t>(depth) & kDepthMask) << kDepthShift |
          (static_cast<uint64_t>(move) & kMoveMask) << kMoveShift |
          static_cast<uint64_t>(threat & 1) << kThreatShift |
-         static_cast<uint64_t>(bound & 3) << kBoundShift | static_cast<uint64_t>(age & 7)
-                                                               << kAgeShift;
+         static_cast<uint64_t>(bound & 3) << kBoundShift |
+         static_cast<uint64_t>(age & 7) << kAgeShift;
 }
 
 uint64_t WithMove(uint64_t data, Move move) {
@@ -263,7 +263,7 @@ void InstallPVMoveInHash(SearchBlock* block, int ply, int wtm) {
 
 void InvalidateHashScores(int also_pawns) {
   constexpr uint64_t kPrefetchDistance = 16;
-  for (uint64_t i = 0; i < hash_buckets; i++) {
+  for (uint64_t i = 0; hash_table != nullptr && i < hash_buckets; i++) {
     if (i + kPrefetchDistance < hash_buckets) {
       __builtin_prefetch(&hash_table[i + kPrefetchDistance], 1);
     }

@@ -47,8 +47,7 @@ bool MatchesTrojanPattern(const Position& position, const TrojanPattern& pattern
                                 ? position.w_queen != 0 && position.w_rook != 0
                                 : position.b_queen != 0 && position.b_rook != 0;
   int king = pattern.attacker == kWhite ? position.black_king : position.white_king;
-  return has_queen_and_rook &&
-         (king == pattern.king_square_1 || king == pattern.king_square_2) &&
+  return has_queen_and_rook && (king == pattern.king_square_1 || king == pattern.king_square_2) &&
          IsMinorOf(position.board[pattern.minor_square], sign) &&
          position.board[pattern.defender_pawn_square] == -sign * kPawn &&
          position.board[pattern.attacker_pawn_square] == sign * kPawn;

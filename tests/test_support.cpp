@@ -13,6 +13,7 @@ void InitEngineForTests() {
   AllocateSharedState();
   AllocateBlockZero();
   BuildGlobalTables();
+  AllocateSearchTables();
 }
 
 std::string SharedDataPath(const std::string& file) {

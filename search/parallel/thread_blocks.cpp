@@ -14,8 +14,8 @@ constexpr uintptr_t kBlockAlignment = 128;
 
 SearchBlock* AllocateSearchBlock(int thread) {
   void* memory = AllocateOnNode(sizeof(SearchBlock) + kBlockAlignment - 1, thread);
-  uintptr_t start = (reinterpret_cast<uintptr_t>(memory) + kBlockAlignment - 1) &
-                    ~(kBlockAlignment - 1);
+  uintptr_t start =
+      (reinterpret_cast<uintptr_t>(memory) + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
   return reinterpret_cast<SearchBlock*>(start);
 }
 

@@ -84,8 +84,7 @@ TEST_F(HashTableTest, EveryBoundRoundTrips) {
       {"upper above alpha skips null", kBoundUpper, 300, -20, -30, 100, kProbeSkipNull, -30, 0},
       {"upper at beta gives nothing", kBoundUpper, 300, 150, -30, 100, kProbeNothing, -30, 0},
       {"exact", kBoundExact, 300, 17, -100, 100, kProbeExact, 17, kMove1},
-      {"exact tablebase", kBoundExact, kTablebaseDraft, -5, -100, 100, kProbeTablebase, -5,
-       kMove1},
+      {"exact tablebase", kBoundExact, kTablebaseDraft, -5, -100, 100, kProbeTablebase, -5, kMove1},
   };
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -51,10 +51,17 @@ TEST(CpuListTest, ParsesTheSysfsListForm) {
     const char* text;
     uint64_t mask;
   } cases[] = {
-      {"0", 0x1},         {"0-14\n", 0x7fff},         {"0-3,8,10-11", 0xd0f},
-      {"63", uint64_t{1} << 63}, {"64", 0},          {"60-70", 0xf000000000000000},
-      {"", 0},            {"abc", 0},                 {"3-1", 0},
-      {"1,", 0x2},        {"2-", 0},
+      {"0", 0x1},
+      {"0-14\n", 0x7fff},
+      {"0-3,8,10-11", 0xd0f},
+      {"63", uint64_t{1} << 63},
+      {"64", 0},
+      {"60-70", 0xf000000000000000},
+      {"", 0},
+      {"abc", 0},
+      {"3-1", 0},
+      {"1,", 0x2},
+      {"2-", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -63,9 +70,9 @@ TEST(CpuListTest, ParsesTheSysfsListForm) {
 }
 
 TEST(NumaTest, NodeDirectoryIsRead) {
-  std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("olvane_nodes_" + std::to_string(::testing::UnitTest::GetInstance()
-                                                                     ->random_seed()));
+  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("olvane_nodes_" + std::to_string(stamp));
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "node0");
   std::filesystem::create_directories(root / "node3");
@@ -140,8 +147,7 @@ TEST(NumaTest, AnEmptyNodeSwitchesPlacementOff) {
   SavedTopology saved;
   const uint64_t masks[] = {0x0f, 0, 0xf00};
   std::string report = Install(2, masks, 0);
-  EXPECT_NE(report.find("Node 1 CPUs: \nNode 2 CPUs: 8 9 10 11 \n"), std::string::npos)
-      << report;
+  EXPECT_NE(report.find("Node 1 CPUs: \nNode 2 CPUs: 8 9 10 11 \n"), std::string::npos) << report;
   EXPECT_EQ(numa_on, 0);
   for (int thread = 0; thread < 4; thread++) EXPECT_EQ(NodeOfThread(thread), 0);
 }
@@ -261,8 +267,7 @@ TEST_F(ThreadStartTest, OnTwoNodesAHelperRunsOnItsNode) {
   if (std::popcount(allowed) < 2) GTEST_SKIP() << "needs two processors to make two nodes";
   // Split this machine's processors into two made-up nodes.
   uint64_t low = 0;
-  for (uint64_t rest = allowed; std::popcount(low) < std::popcount(allowed) / 2;
-       rest &= rest - 1) {
+  for (uint64_t rest = allowed; std::popcount(low) < std::popcount(allowed) / 2; rest &= rest - 1) {
     low |= rest & (~rest + 1);
   }
   const uint64_t masks[] = {low, allowed & ~low};
