@@ -134,10 +134,12 @@ Bitboard KeepFirstSquares(Bitboard set, std::ptrdiff_t room) {
 }
 
 // Trims a destination set so that `per_square` moves for each of its squares
-// fit between list and limit.
+// fit between list and limit. With room for a whole board of destinations
+// the count is skipped: it is the common case and popcount may be a call.
 template <int kSide>
 inline Bitboard FitToRoom(Bitboard set, const Move* list, const Move* limit, int per_square = 1) {
-  std::ptrdiff_t room = limit - list;
+  const std::ptrdiff_t room = limit - list;
+  if (room >= 64 * per_square || set == 0) return set;
   if (CountSetBits(set) * per_square > room) set = KeepFirstSquares<kSide>(set, room / per_square);
   return set;
 }

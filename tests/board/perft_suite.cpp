@@ -3,7 +3,8 @@
 //
 // Without arguments it runs the counts up to kCiLeafCap; with --slow it runs
 // the larger ones. Positions are set up one by one on block 0 and counted in
-// blocks of their own by a few threads. --threads N sets their number.
+// blocks of their own by a few threads (--threads N), a large count split
+// into one job per root move.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,58 +19,82 @@
 #include <thread>
 #include <vector>
 
+#include "board/make_move.h"
 #include "board/perft.h"
 #include "common/position.h"
 #include "move_lists.h"
 #include "test_support.h"
 
-#ifndef OLVANE_PERFT_CI_CAP
-#define OLVANE_PERFT_CI_CAP 10000000
-#endif
-
 namespace {
 
-constexpr uint64_t kCiLeafCap = OLVANE_PERFT_CI_CAP;
+constexpr uint64_t kCiLeafCap = 10000000;
 
 bool slow_set = false;
 int thread_count = 0;
 
-struct PerftJob {
+// One count of the suite; large ones are split into one job per root move.
+struct PerftCount {
   std::string fen;
   int depth;
   uint64_t expected;
+};
+
+struct PerftJob {
+  size_t count_index;
+  uint64_t size;  // expected leaves of the whole count, for ordering
   Position position;
   PlyState state;
   int side;
+  Move root_move;  // 0: count the whole tree
   uint64_t counted;
 };
 
-std::vector<PerftJob> CollectJobs(const std::vector<move_lists::PerftCase>& cases) {
-  std::vector<PerftJob> jobs;
+constexpr uint64_t kSplitAbove = 20000000;
+
+void CollectJobs(const std::vector<move_lists::PerftCase>& cases, std::vector<PerftCount>* counts,
+                 std::vector<PerftJob>* jobs) {
+  SearchBlock* block = move_lists::BlockZero();
   for (const move_lists::PerftCase& c : cases) {
     SetupTestPosition(c.fen);
-    const SearchBlock* block = move_lists::BlockZero();
     for (size_t d = 1; d <= c.counts.size(); ++d) {
       const uint64_t expected = c.counts[d - 1];
       if (expected == 0 || (expected > kCiLeafCap) != slow_set) continue;
-      jobs.push_back({c.fen, static_cast<int>(d), expected, block->position, block->ply_state[0],
-                      wtm, 0});
+      counts->push_back({c.fen, static_cast<int>(d), expected});
+      PerftJob job = {
+          counts->size() - 1, expected, block->position, block->ply_state[0], wtm, 0, 0};
+      if (expected <= kSplitAbove || d < 3) {
+        jobs->push_back(job);
+        continue;
+      }
+      for (Move m : move_lists::AllMoves(block, 0, wtm)) {
+        job.root_move = m;
+        jobs->push_back(job);
+      }
     }
   }
   // Largest first, so the threads finish together.
-  std::sort(jobs.begin(), jobs.end(),
-            [](const PerftJob& a, const PerftJob& b) { return a.expected > b.expected; });
-  return jobs;
+  std::stable_sort(jobs->begin(), jobs->end(),
+                   [](const PerftJob& a, const PerftJob& b) { return a.size > b.size; });
 }
 
-void CountJobs(std::vector<PerftJob>* jobs, std::atomic<size_t>* next) {
+void CountJobs(std::vector<PerftJob>* jobs, const std::vector<PerftCount>* counts,
+               std::atomic<size_t>* next) {
   auto block = std::make_unique<SearchBlock>();
   for (size_t i = (*next)++; i < jobs->size(); i = (*next)++) {
     PerftJob& job = (*jobs)[i];
+    const int depth = (*counts)[job.count_index].depth;
     block->position = job.position;
     block->ply_state[1] = job.state;
     block->list_end[1] = block->move_store;
-    job.counted = CountLegalLeaves(block.get(), 1, job.depth, job.side);
+    if (job.root_move == 0) {
+      job.counted = CountLegalLeaves(block.get(), 1, depth, job.side);
+      continue;
+    }
+    // A root move that leaves its king attacked counts nothing below.
+    PlayMoveAtPly(block.get(), 1, job.root_move, job.side);
+    block->list_end[2] = block->move_store;
+    job.counted = CountLegalLeaves(block.get(), 2, depth - 1, job.side ^ 1);
+    TakeBackMoveAtPly(block.get(), 1, job.root_move, job.side);
   }
 }
 
@@ -78,24 +103,29 @@ TEST(PerftSuite, CountsMatchTheSuite) {
   if (path.empty()) GTEST_SKIP() << "perft.epd not found in the shared data folder";
   const std::vector<move_lists::PerftCase> cases = move_lists::ReadPerftCases(path);
   ASSERT_GT(cases.size(), 100u) << "perft.epd holds too few readable positions";
-  std::vector<PerftJob> jobs = CollectJobs(cases);
-  if (jobs.empty()) GTEST_SKIP() << "no counts in this set";
+  std::vector<PerftCount> counts;
+  std::vector<PerftJob> jobs;
+  CollectJobs(cases, &counts, &jobs);
+  if (counts.empty()) GTEST_SKIP() << "no counts in this set";
 
   const auto started = std::chrono::steady_clock::now();
   std::atomic<size_t> next{0};
   const int threads = std::max(1, thread_count);
   std::vector<std::thread> workers;
-  for (int t = 0; t < threads; ++t) workers.emplace_back(CountJobs, &jobs, &next);
+  for (int t = 0; t < threads; ++t) workers.emplace_back(CountJobs, &jobs, &counts, &next);
   for (std::thread& worker : workers) worker.join();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
+  std::vector<uint64_t> counted(counts.size(), 0);
+  for (const PerftJob& job : jobs) counted[job.count_index] += job.counted;
   uint64_t leaves = 0;
-  for (const PerftJob& job : jobs) {
-    EXPECT_EQ(job.counted, job.expected) << "depth " << job.depth << " of " << job.fen;
-    leaves += job.counted;
+  for (size_t i = 0; i < counts.size(); ++i) {
+    EXPECT_EQ(counted[i], counts[i].expected)
+        << "depth " << counts[i].depth << " of " << counts[i].fen;
+    leaves += counted[i];
   }
-  std::printf("%zu counts of %zu positions, %llu leaves in %.1f s on %d threads\n", jobs.size(),
+  std::printf("%zu counts of %zu positions, %llu leaves in %.1f s on %d threads\n", counts.size(),
               cases.size(), static_cast<unsigned long long>(leaves), seconds, threads);
 }
 

@@ -118,7 +118,7 @@ TEST(RandomWalk, IncrementalPositionMatchesTheRebuiltOne) {
   std::mt19937 random(2024);
   int plies_made = 0;
   for (const std::string& fen : WalkStarts()) {
-    for (int game = 0; game < 6; ++game) {
+    for (int game = 0; game < 20; ++game) {
       WalkOnce(random, fen, &plies_made);
       if (HasFatalFailure()) return;
     }
