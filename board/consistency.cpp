@@ -19,16 +19,16 @@ struct CodedSet {
 
 // In the order the squares are checked against the board.
 constexpr CodedSet kCodedSets[] = {
-    {&Position::w_pawn, 1},   {&Position::b_pawn, -1},   {&Position::w_knight, 2},
+    {&Position::w_pawn, 1},    {&Position::b_pawn, -1},  {&Position::w_knight, 2},
     {&Position::b_knight, -2}, {&Position::w_bishop, 5}, {&Position::b_bishop, -5},
-    {&Position::w_rook, 6},   {&Position::b_rook, -6},   {&Position::w_queen, 7},
+    {&Position::w_rook, 6},    {&Position::b_rook, -6},  {&Position::w_queen, 7},
     {&Position::b_queen, -7},
 };
 
 // The name of the set a board code belongs to, by code + 7.
-constexpr const char* kSetNames[15] = {"b_queen", "b_rook", "b_bishop", nullptr, "b_king",
-                                       "b_knight", "b_pawn", nullptr, "w_pawn", "w_knight",
-                                       "w_king", nullptr, "w_bishop", "w_rook", "w_queen"};
+constexpr const char* kSetNames[15] = {"b_queen",  "b_rook", "b_bishop", nullptr,  "b_king",
+                                       "b_knight", "b_pawn", nullptr,    "w_pawn", "w_knight",
+                                       "w_king",   nullptr,  "w_bishop", "w_rook", "w_queen"};
 
 Bitboard Bit(int square) {
   return Bitboard{1} << (63 - square);
@@ -80,8 +80,8 @@ bool CheckOccupancies(const Position& p) {
                  p.occupancy_rotated_left45);
   ok &= CheckSet("ERROR occupied squares (rotated right 45) is bad!\n", right45,
                  p.occupancy_rotated_right45);
-  ok &= CheckSet("ERROR bishops_queens is bad!\n",
-                 p.w_bishop | p.w_queen | p.b_bishop | p.b_queen, p.bishops_queens);
+  ok &= CheckSet("ERROR bishops_queens is bad!\n", p.w_bishop | p.w_queen | p.b_bishop | p.b_queen,
+                 p.bishops_queens);
   ok &= CheckSet("ERROR rooks_queens is bad!\n", p.w_rook | p.w_queen | p.b_rook | p.b_queen,
                  p.rooks_queens);
   Bitboard any = 0, odd = 0;
@@ -112,7 +112,8 @@ bool CheckMaterial(const Position& p) {
   const int bishops[2] = {CountSetBits(p.b_bishop), CountSetBits(p.w_bishop)};
   const int rooks[2] = {CountSetBits(p.b_rook), CountSetBits(p.w_rook)};
   const int queens[2] = {CountSetBits(p.b_queen), CountSetBits(p.w_queen)};
-  const int material = (pawns[1] - pawns[0]) * pawn_value + (knights[1] - knights[0]) * knight_value +
+  const int material = (pawns[1] - pawns[0]) * pawn_value +
+                       (knights[1] - knights[0]) * knight_value +
                        (bishops[1] - bishops[0]) * bishop_value +
                        (rooks[1] - rooks[0]) * rook_value + (queens[1] - queens[0]) * queen_value;
   bool ok = CheckCount("material_evaluation", material, p.material_evaluation);
@@ -123,9 +124,9 @@ bool CheckMaterial(const Position& p) {
       {"black_pieces", "black_minors", "black_majors", "black_pawns"},
       {"white_pieces", "white_minors", "white_majors", "white_pawns"}};
   for (int side : {1, 0}) {
-    const int good[4] = {
-        3 * knights[side] + 3 * bishops[side] + 5 * rooks[side] + 9 * queens[side],
-        knights[side] + bishops[side], rooks[side] + 2 * queens[side], pawns[side]};
+    const int good[4] = {3 * knights[side] + 3 * bishops[side] + 5 * rooks[side] + 9 * queens[side],
+                         knights[side] + bishops[side], rooks[side] + 2 * queens[side],
+                         pawns[side]};
     for (int i = 0; i < 4; ++i) ok &= CheckCount(kNames[side][i], good[i], *stored[side][i]);
   }
   return ok;
@@ -229,8 +230,8 @@ void CheckBoardConsistency(SearchBlock* block, int ply, Move move, const char* c
 }
 
 void PrintMoveFields(Move move) {
-  PrintMasked(kDisplayAlways, "%s  piece=%d, from=%d, to=%d, captured=%d, promote=%d\n", "move=",
-              MovePiece(move), MoveFrom(move), MoveTo(move), MoveCaptured(move),
+  PrintMasked(kDisplayAlways, "%s  piece=%d, from=%d, to=%d, captured=%d, promote=%d\n",
+              "move=", MovePiece(move), MoveFrom(move), MoveTo(move), MoveCaptured(move),
               MovePromote(move));
 }
 

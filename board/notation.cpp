@@ -217,7 +217,9 @@ void ReadSanText(char* copy, int wtm, MovePattern* pattern) {
   if (length > 0 && IsRankDigit(copy[length - 1])) pattern->to_rank = copy[--length] - '1';
   if (length > 0 && IsFileLetter(copy[length - 1])) pattern->to_file = copy[--length] - 'a';
   int start = 0;
-  if (start < length && SanPieceCode(copy[start]) != 0) pattern->piece = SanPieceCode(copy[start++]);
+  if (start < length && SanPieceCode(copy[start]) != 0) {
+    pattern->piece = SanPieceCode(copy[start++]);
+  }
   if (start < length && copy[length - 1] == 'x') {
     pattern->capture_required = true;
     --length;
@@ -442,8 +444,8 @@ const char* FormatMoveText(SearchBlock* block, Move move, int ply, int wtm) {
     std::strcpy(text, "null");
     return text;
   }
-  const bool castling = MovePiece(move) == kKing && (MoveTo(move) - MoveFrom(move) == 2 ||
-                                                     MoveFrom(move) - MoveTo(move) == 2);
+  const bool castling = MovePiece(move) == kKing &&
+                        (MoveTo(move) - MoveFrom(move) == 2 || MoveFrom(move) - MoveTo(move) == 2);
   if (castling) {
     std::strcpy(text, FileOf(MoveTo(move)) == FileOf(C1) ? "O-O-O" : "O-O");
   } else if (long_output) {

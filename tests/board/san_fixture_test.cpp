@@ -1,0 +1,153 @@
+// The SAN writer and reader against an independent library: data/san_fixture.txt
+// holds positions with the SAN of every legal move as chess.js writes it
+// (data/make_san_fixture.cjs made it from seeded random games).
+//
+// The one systematic difference, normalised below and nowhere else:
+//   A pawn capture that promotes. chess.js writes "exd8=Q". Our short
+//   pawn-capture form is origin file, 'x', destination with no promotion
+//   letter ("exd8"); that names four moves, so it never reads back, and the
+//   writer falls back to the long form "e7xd8=Q". The comparison turns our
+//   long form into the library's by dropping the origin rank.
+// Everything else agrees exactly: piece disambiguation (file first, then
+// rank, then the whole origin square; chess.js picks the same because it
+// also counts only legal moves), castling, en passant, promotions without
+// capture, and the "+" and "#" signs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "common/shared_state.h"
+#include "test_support.h"
+
+namespace {
+
+std::string FixturePath() {
+  return (std::filesystem::path(__FILE__).parent_path() / "data" / "san_fixture.txt").string();
+}
+
+struct FixturePosition {
+  std::string fen;
+  std::map<std::string, std::string> san_by_move;  // "e7e8q" -> "e8=Q+"
+};
+
+std::vector<FixturePosition> ReadFixture() {
+  std::vector<FixturePosition> positions;
+  std::ifstream in(FixturePath());
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t semicolon = line.find(';');
+    FixturePosition position{line.substr(0, semicolon), {}};
+    std::istringstream entries(line.substr(semicolon + 1));
+    for (std::string entry; entries >> entry;) {
+      const size_t colon = entry.find(':');
+      position.san_by_move[entry.substr(0, colon)] = entry.substr(colon + 1);
+    }
+    positions.push_back(position);
+  }
+  return positions;
+}
+
+std::string CoordinateText(Move move) {
+  std::string text;
+  for (int square : {MoveFrom(move), MoveTo(move)}) {
+    text += static_cast<char>('a' + FileOf(square));
+    text += static_cast<char>('1' + RankOf(square));
+  }
+  if (MovePromote(move) != 0) text += " pnk brq"[MovePromote(move)];
+  return text;
+}
+
+std::vector<Move> LegalMoves(SearchBlock* block, int side) {
+  Move list[kMaxMovesPerPosition];
+  Move* end = ListCaptures(block, 0, side, list, list + kMaxMovesPerPosition);
+  end = ListQuietMoves(block, 0, side, end, list + kMaxMovesPerPosition);
+  std::vector<Move> legal;
+  for (Move* m = list; m < end; ++m) {
+    PlayMoveAtPly(block, 0, *m, side);
+    const int king = side ? block->position.white_king : block->position.black_king;
+    if (!IsAttackedBySide(block, king, side ^ 1)) legal.push_back(*m);
+    TakeBackMoveAtPly(block, 0, *m, side);
+  }
+  return legal;
+}
+
+// The documented difference: our "e7xd8=Q" is the library's "exd8=Q".
+std::string Normalised(const std::string& ours) {
+  const bool promotion_capture = ours.size() >= 7 && ours[0] >= 'a' && ours[0] <= 'h' &&
+                                 ours[1] >= '1' && ours[1] <= '8' && ours[2] == 'x' &&
+                                 ours[5] == '=';
+  return promotion_capture ? ours.substr(0, 1) + ours.substr(2) : ours;
+}
+
+TEST(SanFixture, WriterAgreesWithChessJs) {
+  const std::vector<FixturePosition> positions = ReadFixture();
+  ASSERT_GE(positions.size(), 500u) << FixturePath();
+  SearchBlock* block = shared->block_table[0];
+  long_output = 0;
+  int compared = 0, normalised = 0;
+  std::vector<std::string> differences;
+  for (const FixturePosition& position : positions) {
+    testing::internal::CaptureStdout();
+    SetupTestPosition(position.fen);
+    ASSERT_EQ(testing::internal::GetCapturedStdout(), "") << position.fen;
+    const std::vector<Move> legal = LegalMoves(block, wtm);
+    EXPECT_EQ(legal.size(), position.san_by_move.size()) << position.fen;
+    for (Move move : legal) {
+      const auto found = position.san_by_move.find(CoordinateText(move));
+      if (found == position.san_by_move.end()) {
+        differences.push_back(position.fen + ": " + CoordinateText(move) + " not in chess.js");
+        continue;
+      }
+      const std::string ours = FormatMoveText(block, move, 0, wtm);
+      const std::string comparable = Normalised(ours);
+      normalised += comparable != ours;
+      ++compared;
+      if (comparable != found->second) {
+        differences.push_back(position.fen + ": " + ours + " vs " + found->second);
+      }
+    }
+  }
+  EXPECT_TRUE(differences.empty())
+      << differences.size() << " differences, first ones:\n"
+      << testing::PrintToString(std::vector<std::string>(
+             differences.begin(), differences.begin() + std::min<size_t>(differences.size(), 20)));
+  EXPECT_GT(compared, 10000);
+  EXPECT_GT(normalised, 50);  // the fixture does hold promotion captures
+}
+
+// The reader takes the library's SAN, standard notation without our forms,
+// to the same move.
+TEST(SanFixture, ReaderReadsChessJs) {
+  const std::vector<FixturePosition> positions = ReadFixture();
+  ASSERT_GE(positions.size(), 500u) << FixturePath();
+  SearchBlock* block = shared->block_table[0];
+  std::vector<std::string> failures;
+  for (const FixturePosition& position : positions) {
+    testing::internal::CaptureStdout();
+    SetupTestPosition(position.fen);
+    testing::internal::GetCapturedStdout();
+    for (Move move : LegalMoves(block, wtm)) {
+      const auto found = position.san_by_move.find(CoordinateText(move));
+      if (found == position.san_by_move.end()) continue;
+      char text[32];
+      std::strcpy(text, found->second.c_str());
+      if (ParseMoveText(block, text, 0, wtm, 1, 0) != move) {
+        failures.push_back(position.fen + ": " + found->second);
+      }
+    }
+  }
+  EXPECT_TRUE(failures.empty()) << failures.size()
+                                << " failures: " << testing::PrintToString(failures);
+}
+
+}  // namespace
