@@ -3,7 +3,10 @@
 #pragma once
 
 #include "eval/derived_tables.h"
+#include "eval/king_safety.h"
 #include "eval/parameters.h"
 #include "eval/passed_pawns.h"
 #include "eval/pawn_structure.h"
 #include "eval/pawn_tables.h"
+#include "eval/piece_terms.h"
+#include "eval/static_eval.h"

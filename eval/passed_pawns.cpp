@@ -204,14 +204,18 @@ int ScorePassedPawnRaces(SearchBlock* block, int wtm) {
   if (w == 8 && b == 8) return 0;
   if (b == 8) return RaceWon(w);
   if (w == 8) return -RaceWon(b);
-  if (!wtm) b--;
-  if (w < b) return RaceWon(w);
-  if (b < w - 1) return -RaceWon(b);
+  // Black moving first gains a move in the comparison only; the value of a
+  // won race counts the winner's own moves, for Black as for White, so a
+  // colour-mirrored race scores the same.
+  int b_tempo = wtm ? b : b - 1;
+  if (w < b_tempo) return RaceWon(w);
+  if (b_tempo < w - 1) return -RaceWon(b);
   // One side queens a move ahead, or on the same move with White first:
   // it wins only when its queen then checks or takes the other queen.
   Bitboard occupied =
       (p.white_occupancy | p.black_occupancy) & square_hole[white.pawn] & square_hole[black.pawn];
   occupied |= square_bit[white.queening] | square_bit[black.queening];
-  if (w == b) return FirstQueenWins(white.queening, bk, black.queening, occupied) ? RaceWon(w) : 0;
+  if (w == b_tempo)
+    return FirstQueenWins(white.queening, bk, black.queening, occupied) ? RaceWon(w) : 0;
   return FirstQueenWins(black.queening, wk, white.queening, occupied) ? -RaceWon(b) : 0;
 }

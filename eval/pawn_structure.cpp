@@ -334,8 +334,9 @@ int BuildPawnEntry(SearchBlock* block) {
   entry.pawn_key = p.pawn_hash_key;
 
   Bitboard white = p.w_pawn, black_mirrored = MirrorRanks(p.b_pawn);
-  SideSummary w = ScoreSidePawns(white, black_mirrored, pawn_square_table, 0);
-  SideSummary b = ScoreSidePawns(black_mirrored, white, black_square_tables[kPawnSquareTable], 56);
+  SideSummary w = ScoreSidePawns(white, p.b_pawn, pawn_square_table, 0);
+  SideSummary b =
+      ScoreSidePawns(black_mirrored, MirrorRanks(white), black_square_tables[kPawnSquareTable], 56);
   int64_t score = w.score - b.score;
   score += ScoreRootSideTerms(p);
   score += ScoreBlockedPawns(p, w, b);
