@@ -19,9 +19,12 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "common/shared_state.h"
+#include "move_lists.h"
 #include "test_support.h"
 
 namespace {
+
+using move_lists::LegalMoves;
 
 // Every kind of man for both sides, castling rights and an en-passant square.
 constexpr const char* kRichPosition =
@@ -47,20 +50,6 @@ std::string ReadFile(const std::string& path) {
   std::stringstream content;
   content << in.rdbuf();
   return content.str();
-}
-
-std::vector<Move> LegalMoves(SearchBlock* block, int ply, int side) {
-  Move list[kMaxMovesPerPosition];
-  Move* end = ListCaptures(block, ply, side, list, list + kMaxMovesPerPosition);
-  end = ListQuietMoves(block, ply, side, end, list + kMaxMovesPerPosition);
-  std::vector<Move> legal;
-  for (Move* m = list; m < end; ++m) {
-    PlayMoveAtPly(block, ply, *m, side);
-    const int king = side ? block->position.white_king : block->position.black_king;
-    if (!IsAttackedBySide(block, king, side ^ 1)) legal.push_back(*m);
-    TakeBackMoveAtPly(block, ply, *m, side);
-  }
-  return legal;
 }
 
 TEST(PrintTwoBitboards, SideBySideRankEightFirst) {

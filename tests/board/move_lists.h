@@ -86,6 +86,11 @@ inline std::vector<Move> LegalOnly(SearchBlock* block, int ply, int side,
   return legal;
 }
 
+// The legal moves of the side at ply, in emission order.
+inline std::vector<Move> LegalMoves(SearchBlock* block, int ply, int side) {
+  return LegalOnly(block, ply, side, AllMoves(block, ply, side));
+}
+
 struct PerftCase {
   std::string fen;
   std::vector<uint64_t> counts;  // counts[d - 1] is depth d, 0 when not given

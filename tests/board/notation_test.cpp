@@ -13,9 +13,12 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "common/shared_state.h"
+#include "move_lists.h"
 #include "test_support.h"
 
 namespace {
+
+using move_lists::LegalMoves;
 
 SearchBlock* Block() {
   return shared->block_table[0];
@@ -51,20 +54,6 @@ ParseResult Parse(const std::string& text, bool coordinate_reader) {
   const Move move = coordinate_reader ? ParseCoordinateMove(Block(), copy.get(), 0, wtm, 0, 0)
                                       : ParseMoveText(Block(), copy.get(), 0, wtm, 0, 0);
   return {CoordinateText(move), testing::internal::GetCapturedStdout()};
-}
-
-std::vector<Move> LegalMoves(SearchBlock* block, int ply, int side) {
-  Move list[kMaxMovesPerPosition];
-  Move* end = ListCaptures(block, ply, side, list, list + kMaxMovesPerPosition);
-  end = ListQuietMoves(block, ply, side, end, list + kMaxMovesPerPosition);
-  std::vector<Move> legal;
-  for (Move* m = list; m < end; ++m) {
-    PlayMoveAtPly(block, ply, *m, side);
-    const int king = side ? block->position.white_king : block->position.black_king;
-    if (!IsAttackedBySide(block, king, side ^ 1)) legal.push_back(*m);
-    TakeBackMoveAtPly(block, ply, *m, side);
-  }
-  return legal;
 }
 
 Move FindMove(const std::string& coordinate) {

@@ -27,6 +27,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "common/shared_state.h"
+#include "move_lists.h"
 #include "test_support.h"
 
 namespace {
@@ -68,17 +69,7 @@ std::string CoordinateText(Move move) {
 }
 
 std::vector<Move> LegalMoves(SearchBlock* block, int side) {
-  Move list[kMaxMovesPerPosition];
-  Move* end = ListCaptures(block, 0, side, list, list + kMaxMovesPerPosition);
-  end = ListQuietMoves(block, 0, side, end, list + kMaxMovesPerPosition);
-  std::vector<Move> legal;
-  for (Move* m = list; m < end; ++m) {
-    PlayMoveAtPly(block, 0, *m, side);
-    const int king = side ? block->position.white_king : block->position.black_king;
-    if (!IsAttackedBySide(block, king, side ^ 1)) legal.push_back(*m);
-    TakeBackMoveAtPly(block, 0, *m, side);
-  }
-  return legal;
+  return move_lists::LegalMoves(block, 0, side);
 }
 
 // The documented difference: our "e7xd8=Q" is the library's "exd8=Q".
