@@ -1,8 +1,142 @@
 #include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "board/fen.h"
+#include "common/shared_state.h"
 #include "dev_commands.h"
+#include "eval/static_eval.h"
+#include "search/hash_table.h"
+#include "search/prepare.h"
 
-int DevEval(int, char**) {
-  std::printf("eval is not built yet\n");
-  return 1;
+namespace {
+
+// The FEN words of a text, up to a ';' (so an EPD line can be pasted).
+std::vector<std::string> FenWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line.substr(0, line.find(';')));
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+void PrintTerm(const char* name, int value) {
+  std::printf("  %-24s %+6d\n", name, value);
+}
+
+void PrintBreakdown(const EvalBreakdown& b) {
+  static const char* const kExits[] = {"full", "dead draw", "pawnless ending", "lazy cutoff"};
+  std::printf("  can-win mask %d (%s), evaluation: %s\n", b.winnable,
+              b.winnable == 3   ? "both sides"
+              : b.winnable == 2 ? "only Black"
+              : b.winnable == 1 ? "only White"
+                                : "neither side",
+              kExits[b.exit_kind]);
+  if (b.exit_kind == kEvalDeadDraw) return;
+  PrintTerm("material", b.material);
+  PrintTerm("trade adjustment", b.trade_adjustment);
+  if (b.exit_kind == kEvalPawnless) {
+    PrintTerm("bare-king ending", b.bare_king_ending);
+    return;
+  }
+  PrintTerm("pawn structure", b.pawn_structure);
+  std::printf("  %-24s %+6d  (passers %+d, races %+d before scaling)\n", "passed pawns",
+              b.passed_scaled, b.passed_pawns, b.passed_pawn_races);
+  PrintTerm("outside passers", b.outside_passers);
+  PrintTerm("split passers / kp ending", b.split_passers);
+  PrintTerm("trapped bishops", b.trapped_bishops);
+  PrintTerm("development White", b.development_white);
+  PrintTerm("development Black", b.development_black);
+  std::printf("  %-24s %+6d  (defects White %d, Black %d)\n", "king safety", b.king_safety,
+              b.white_king_defects, b.black_king_defects);
+  std::printf("  %-24s %+6d\n", "= lazy estimate", b.lazy_estimate);
+  if (b.exit_kind == kEvalLazyCutoff) return;
+  PrintTerm("king squares (endgame)", b.king_squares);
+  PrintTerm("rooks shut in", b.rooks_shut_in);
+  PrintTerm("knights", b.knights);
+  PrintTerm("bishops", b.bishops);
+  PrintTerm("bishop pair and colour", b.bishop_pair);
+  PrintTerm("rooks", b.rooks);
+  PrintTerm("queens", b.queens);
+  std::printf("  %-24s %+6d  (totals White %d, Black %d)\n", "tropism", b.tropism,
+              b.white_tropism_total, b.black_tropism_total);
+  PrintTerm("opposite bishops", b.opposite_bishops);
+  PrintTerm("can-win clamp", b.can_win_clamp);
+  PrintTerm("fifty-move scaling", b.fifty_moves);
+}
+
+// A placement field with every empty square written as '1'.
+std::string ExpandPlacement(const std::string& placement) {
+  std::string squares;
+  for (char c : placement) {
+    if (c >= '1' && c <= '8') {
+      squares.append(static_cast<size_t>(c - '0'), '1');
+    } else {
+      squares += c;
+    }
+  }
+  return squares;
+}
+
+// Block 0's board as an expanded placement, to see whether set-up took a
+// FEN (it replaces a refused one with the initial position).
+std::string BoardPlacement(const SearchBlock* block) {
+  std::string placement;
+  for (int rank = 7; rank >= 0; --rank) {
+    for (int file = 0; file < 8; ++file) {
+      const int code = block->position.board[rank * 8 + file];
+      const char letter = code == 0 ? '1' : "  nk brq"[code > 0 ? code : -code];
+      const char shown = (code == 1 || code == -1) ? 'p' : letter;
+      placement += code > 0 ? static_cast<char>(shown - 'a' + 'A') : shown;
+    }
+    if (rank) placement += '/';
+  }
+  return placement;
+}
+
+// Evaluates one FEN as the "score" command does: at ply 1 with an open
+// window, the curves built for the side to move at the root.
+void EvaluateFen(const std::vector<std::string>& words) {
+  SearchBlock* block = shared->block_table[0];
+  std::vector<const char*> tokens;
+  for (const std::string& word : words) tokens.push_back(word.c_str());
+  SetupPositionFromFen(&block->ply_state[0], static_cast<int>(tokens.size()), tokens.data(), 0);
+  std::string fen;
+  for (const std::string& word : words) fen += (fen.empty() ? "" : " ") + word;
+  if (words.empty() || BoardPlacement(block) != ExpandPlacement(words[0])) {
+    std::printf("%s\n  not evaluated: set-up refused this FEN\n", fen.c_str());
+    return;
+  }
+  block->ply_state[1] = block->ply_state[0];
+  shared->side_at_root = wtm;
+  BuildSearchCurves(wtm);
+  shared->trojan_watch = DetectTrojanPattern(block);
+  EvalBreakdown breakdown;
+  const int score = ComputeStaticScoreWithBreakdown(block, 1, wtm, -999999, 999999, &breakdown);
+  std::printf("%s\n", fen.c_str());
+  PrintBreakdown(breakdown);
+  std::printf("  %-24s %+6d  (%+d for the side to move)\n", "score, White's view", breakdown.score,
+              score);
+}
+
+}  // namespace
+
+int DevEval(int argc, char** argv) {
+  if (argc < 2) {
+    std::printf("usage: olvane-dev eval FEN...  (or \"-\" to read FEN/EPD lines from stdin)\n");
+    return 2;
+  }
+  if (pawn_hash_entries == nullptr) AllocateHashTables();
+  std::string text;
+  for (int i = 1; i < argc; ++i) text += std::string(argv[i]) + " ";
+  if (FenWords(text).size() == 1 && FenWords(text)[0] == "-") {
+    for (std::string line; std::getline(std::cin, line);) {
+      const std::vector<std::string> words = FenWords(line);
+      if (!words.empty()) EvaluateFen(words);
+    }
+    return 0;
+  }
+  EvaluateFen(FenWords(text));
+  return 0;
 }

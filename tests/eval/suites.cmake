@@ -1,0 +1,14 @@
+# The developer program's eval command, end to end: the breakdown lines, a
+# dead draw, and a FEN that set-up refuses.
+if(OLVANE_BENCH)
+  add_test(NAME dev_eval COMMAND olvane-dev eval
+    "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R" w KQ -)
+  add_test(NAME dev_eval_draw COMMAND olvane-dev eval 8/8/4k3/8/8/3KN3/8/8 b - -)
+  add_test(NAME dev_eval_refused COMMAND olvane-dev eval 8/8/8/8/8/8/8/8 w - -)
+  set_tests_properties(dev_eval PROPERTIES PASS_REGULAR_EXPRESSION
+    "evaluation: full.*king safety.*= lazy estimate.*tropism.*score, White's view")
+  set_tests_properties(dev_eval_draw PROPERTIES PASS_REGULAR_EXPRESSION
+    "can-win mask 0 \\(neither side\\), evaluation: dead draw")
+  set_tests_properties(dev_eval_refused PROPERTIES PASS_REGULAR_EXPRESSION
+    "not evaluated: set-up refused this FEN")
+endif()
