@@ -112,6 +112,9 @@ void EvaluateFen(const std::vector<std::string>& words) {
   shared->side_at_root = wtm;
   BuildSearchCurves(wtm);
   shared->trojan_watch = DetectTrojanPattern(block);
+  // Stored pawn scores depend on the side at the root, which each line sets.
+  ClearPawnHashTable();
+  block->current_pawn_entry.pawn_key = 0;
   EvalBreakdown breakdown;
   const int score = ComputeStaticScoreWithBreakdown(block, 1, wtm, -999999, 999999, &breakdown);
   std::printf("%s\n", fen.c_str());

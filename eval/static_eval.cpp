@@ -22,7 +22,9 @@ using eval_squares::OwnSquare;
 namespace {
 
 // The trade adjustment: trading pieces when ahead in material is good, and
-// a minor piece is worth less than its points against a rook or queen.
+// a minor piece is worth less than its points against a rook or queen. The
+// quarter and half of the bonus are shifted before the sign is set, so an
+// odd bonus still gives a position and its colour mirror opposite values.
 int ComputeTradeAdjustment(const Position& p) {
   const int bonus = bad_trade_bonus;
   const int white_minors = p.white_minors, black_minors = p.black_minors;
@@ -32,7 +34,7 @@ int ComputeTradeAdjustment(const Position& p) {
     if (white_majors == black_majors) return minors_ahead > 0 ? bonus : -bonus;
     if (black_majors == white_majors + 1) {
       if (minors_ahead >= 2) return bonus;
-      return minors_ahead == 1 ? (-bonus) >> 2 : 0;
+      return minors_ahead == 1 ? -(bonus >> 2) : 0;
     }
     if (white_majors == black_majors + 1) {
       if (minors_ahead <= -2) return -bonus;
@@ -46,7 +48,7 @@ int ComputeTradeAdjustment(const Position& p) {
   }
   if (white_majors != black_majors) return white_majors > black_majors ? bonus : -bonus;
   if (p.w_queen && !p.b_queen) return bonus >> 1;
-  if (p.b_queen && !p.w_queen) return (-bonus) >> 1;
+  if (p.b_queen && !p.w_queen) return -(bonus >> 1);
   return 0;
 }
 
@@ -57,6 +59,10 @@ bool HasTradeAdjustment(const Position& p) {
 // Only rook pawns on one file (and no bishop that controls the queening
 // corner): the defending king near that corner holds the draw. The game's
 // side to move decides the tempo, as the ending is judged from the root.
+// Black's test is White's with the ranks reversed: the bishop's colour
+// flips with the corner's (a light bishop makes h1 Black's bishop file) and
+// the attacker's move costs the defender a tempo on both sides, so a
+// position and its colour mirror always get mirrored masks.
 template <int kSide>
 bool IsRookPawnDraw(const Position& p) {
   const bool white = kSide == kWhite;

@@ -136,6 +136,13 @@ const TermCase kRaceCases[] = {
     // the other's: the split rule makes Black's b-pawn a three-move racer.
     {"split passers", "7k/8/8/8/1p4p1/4K3/8/8 w - - 0 1", -545},
     {"split passers, Black to move", "7k/8/8/8/1p4p1/4K3/8/8 b - - 0 1", -545},
+    // The same split passers against White's a5, which outruns the black
+    // king outright: a side found only by the split rule does not race, so
+    // White wins in three moves either way. (Raced as three against three
+    // with Black to move, Black's queen would come first and no side win.)
+    {"split passers against an outright passer", "7k/8/8/P7/1p4p1/4K3/8/8 w - - 0 1", 545},
+    {"split passers against an outright passer, Black to move", "7k/8/8/P7/1p4p1/4K3/8/8 b - - 0 1",
+     545},
 };
 
 TEST_F(PassedPawnTest, RaceTermAndItsColourMirror) {

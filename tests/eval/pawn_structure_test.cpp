@@ -319,6 +319,70 @@ TEST_F(PawnStructureTest, BlockedPawnsCostWhenFewCanAdvance) {
   EXPECT_EQ(Score(four), raised);
 }
 
+TEST_F(PawnStructureTest, BackwardPawnNeedsASupporterThatCannotComeUp) {
+  // d4's front square d5 is attacked by c6 and e6 and defended by nothing,
+  // so d4 is weak (two blocking) unless an own pawn below it on the c- or
+  // e-file can walk up to rank 3 over free squares no black pawn attacks.
+  // Raising row 26 or row 27 by 100 shows which penalty each side pays.
+  struct Case {
+    const char* name;
+    const char* fen;
+    int white_two, black_one;  // pawns charged row 27 (White) and row 26 (Black)
+  } const cases[] = {
+      // c2 walks up to c3: not weak.
+      {"supporter comes up", "4k3/8/2p1p3/8/3P4/8/2P5/4K3 w - - 0 1", 0, 0},
+      // b4 attacks c3, so c2 cannot come: d4 weak. b4 is weak too: b3 is
+      // attacked by c2, and c6 cannot come down since d4 attacks c5.
+      {"supporter stopped", "4k3/8/2p1p3/8/1p1P4/8/2P5/4K3 w - - 0 1", 1, 1},
+      // c2 is stopped but e2 can come up: either supporter will do.
+      {"supporter on the other file", "4k3/8/2p1p3/8/1p1P4/8/2P1P3/4K3 w - - 0 1", 0, 1},
+  };
+  const int saved_one = pawn_weak_one_blocking, saved_two = pawn_weak_two_blocking;
+  auto delta = [&](const std::string& fen, int* row) {
+    int before = Score(fen);
+    *row += 100;
+    int after = Score(fen);
+    *row -= 100;
+    return after - before;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& fen : {std::string(c.fen), MirrorFenFiles(c.fen)}) {
+      EXPECT_EQ(delta(fen, &pawn_weak_two_blocking), -100 * c.white_two) << fen;
+      EXPECT_EQ(delta(fen, &pawn_weak_one_blocking), 100 * c.black_one) << fen;
+      const std::string mirror = MirrorFenColours(fen);
+      EXPECT_EQ(delta(mirror, &pawn_weak_two_blocking), 100 * c.white_two) << mirror;
+      EXPECT_EQ(delta(mirror, &pawn_weak_one_blocking), -100 * c.black_one) << mirror;
+    }
+  }
+  EXPECT_EQ(pawn_weak_one_blocking, saved_one);
+  EXPECT_EQ(pawn_weak_two_blocking, saved_two);
+}
+
+TEST_F(PawnStructureTest, ProtectedPasserCancelsTheOtherSidesOutsidePasser) {
+  // White's a-, g- and h-passers stand outside Black's d- and e-pawns on
+  // both wings (2). Black's d4, protected by e5, takes White's flag away;
+  // alone on d4 it does not. White's g2/h2 are protected as well, but
+  // Black has no outside passer to lose.
+  struct Case {
+    const char* fen;
+    uint8_t outside, protected_flags;
+  } const cases[] = {
+      {"4k3/8/8/4p3/P2p4/8/6PP/4K3 w - - 0 1", 0, 3},
+      {"4k3/8/8/8/P2p4/8/6PP/4K3 w - - 0 1", 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fen);
+    Score(c.fen);
+    EXPECT_EQ(Block()->current_pawn_entry.outside_passer_flags, c.outside);
+    EXPECT_EQ(Block()->current_pawn_entry.protected_passer_flags, c.protected_flags);
+    Score(MirrorFenFiles(c.fen));
+    EXPECT_EQ(Block()->current_pawn_entry.outside_passer_flags, c.outside);
+    Score(MirrorFenColours(c.fen));
+    EXPECT_EQ(Block()->current_pawn_entry.outside_passer_flags, c.outside << 2);
+  }
+}
+
 TEST_F(PawnStructureTest, TableHitAnswersTheStoredScore) {
   SearchBlock* block = Block();
   const char* fen = kStructureCases[3].fen;  // 38 with the default scale

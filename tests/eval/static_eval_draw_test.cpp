@@ -8,6 +8,7 @@
 #include "board/fen.h"
 #include "eval/parameters.h"
 #include "eval_positions.h"
+#include "fen_mirror.h"
 
 namespace {
 
@@ -79,6 +80,31 @@ TEST_F(StaticEvalDrawTest, RecognisesDrawsAndWinnableSides) {
     } else {
       EXPECT_NE(score, draw_for_mover);
     }
+  }
+}
+
+// Rook pawns: the game's side to move gives the tempo, the bishop picks the
+// file it can win on, and the colour mirror gets the mirrored mask.
+TEST_F(StaticEvalDrawTest, RookPawnRuleMirrorsExactly) {
+  struct RookPawnCase {
+    const char* fen;
+    int mask;
+  };
+  const RookPawnCase kCases[] = {
+      {"8/3k4/8/P7/8/8/8/7K w - -", 1},  // on White's move Kd7 is a tempo short
+      {"8/3k4/8/P7/8/8/8/7K b - -", 0},  // on its own move it holds a8
+      // Dark bishops on both sides: the h-file is no bishop file, Kg7 holds.
+      {"5b2/6k1/8/7P/8/2K5/8/2B5 w - -", 2},
+      // Only White's bishop is dark: it wins on the h-file.
+      {"4b3/6k1/8/7P/8/2K5/8/2B5 w - -", 3},
+  };
+  for (const RookPawnCase& c : kCases) {
+    SCOPED_TRACE(c.fen);
+    PrepareRoot(c.fen);
+    EXPECT_EQ(StalemateAdjustedMask(BlockZero()), c.mask);
+    PrepareRoot(MirrorFenColours(c.fen));
+    const int swapped = ((c.mask & 1) << 1) | ((c.mask & 2) >> 1);
+    EXPECT_EQ(StalemateAdjustedMask(BlockZero()), swapped);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "eval/parameters.h"
 #include "eval/pawn_tables.h"
 #include "eval_positions.h"
+#include "fen_mirror.h"
 
 namespace {
 
@@ -88,6 +89,15 @@ TEST(StaticEvalTest, CutoffSkipsThePieceTermsAndTheCount) {
   // Inside the margin the evaluation runs in full.
   EXPECT_EQ(ComputeStaticScore(BlockZero(), 1, wtm, score - 10, score + 10), score);
   EXPECT_EQ(BlockZero()->eval_count, eval_count + 1);
+  // A side that cannot win: no cutoff, however far the window.
+  PrepareRoot("8/3k4/8/P7/8/8/8/7K w - -");
+  StoreRelaxed(shared->estimate_margin, 0);
+  EvalBreakdown limited;
+  const int limited_score = EvaluateRoot(&limited);
+  EXPECT_EQ(limited.winnable, kWhiteCanWin);
+  EXPECT_EQ(ComputeStaticScoreWithBreakdown(BlockZero(), 1, wtm, 5000, 5001, &limited),
+            limited_score);
+  EXPECT_EQ(limited.exit_kind, kEvalFull);
   StoreRelaxed(shared->estimate_margin, saved);
 }
 
@@ -133,10 +143,10 @@ TEST(StaticEvalTest, TradeAdjustment) {
   const TradeCase kCases[] = {
       {"4k3/pppp4/8/8/8/8/PPPP4/3NK3 w - -", bonus},              // a minor up
       {"4kb2/pppp4/8/8/8/8/PPPP4/3RK3 w - -", bonus >> 2},        // the exchange up
-      {"3rk3/pppp4/8/8/8/8/PPPP4/3BK3 b - -", (-bonus) >> 2},     // the exchange down
+      {"3rk3/pppp4/8/8/8/8/PPPP4/3BK3 b - -", -(bonus >> 2)},     // the exchange down
       {"4kn1n/pppp4/8/8/8/8/PPPP4/3RK3 w - -", -bonus},           // rook for two minors
       {"1r2k1r1/pppp4/8/8/8/8/PPPP4/3QK3 w - -", bonus >> 1},     // queen against two rooks
-      {"1q2k3/pppp4/8/8/8/8/PPPP4/1R1RK3 w - -", (-bonus) >> 1},  // two rooks against the queen
+      {"1q2k3/pppp4/8/8/8/8/PPPP4/1R1RK3 w - -", -(bonus >> 1)},  // two rooks against the queen
       {"2bnk1n1/pppp4/8/8/8/8/PPPP4/3QK3 w - -", -bonus},         // queen for three minors
       {"2bnk3/pppp4/8/8/8/8/PPPP4/3QK3 w - -", 0},                // queen for two minors
       {"4k3/8/8/8/8/8/p7/3NK3 w - -", 0},                         // too little left to trade
@@ -147,6 +157,60 @@ TEST(StaticEvalTest, TradeAdjustment) {
     EXPECT_EQ(ComputeMaterialWithTrades(BlockZero()) - BlockZero()->position.material_evaluation,
               c.adjustment);
   }
+  // An odd bonus: the quarter and the half still mirror exactly.
+  bad_trade_bonus = 121;
+  for (const TradeCase& c : kCases) {
+    SCOPED_TRACE(c.fen);
+    PrepareRoot(c.fen);
+    const int adjustment =
+        ComputeMaterialWithTrades(BlockZero()) - BlockZero()->position.material_evaluation;
+    PrepareRoot(MirrorFenColours(c.fen));
+    EXPECT_EQ(ComputeMaterialWithTrades(BlockZero()) - BlockZero()->position.material_evaluation,
+              -adjustment);
+  }
+  bad_trade_bonus = bonus;
+}
+
+// Pawn endings: a king standing between the enemy king and every enemy pawn
+// by files wins them, with one file to spare on its own move and two on the
+// opponent's. The colour mirror scores the same for the other side.
+TEST(StaticEvalTest, WonPawnEndingNeedsTheKingBetween) {
+  struct PawnEnding {
+    const char* fen;
+    int won;  // in units of the won-ending row, White's view
+  };
+  const PawnEnding kEndings[] = {
+      {"8/7p/3k4/8/4K3/8/7P/8 w - -", 1},  // Ke4 right of Kd6, left of the h-pawn
+      {"8/7p/3k4/8/4K3/8/7P/8 b - -", 0},  // one file is not enough on Black's move
+      {"8/7p/2k5/8/4K3/8/7P/8 b - -", 1},  // two files are
+      {"8/p7/4k3/8/3K4/8/P7/8 w - -", 1},  // Kd4 left of Ke6, right of the a-pawn
+      {"8/p7/4k3/8/3K4/8/P7/8 b - -", 0},
+      {"8/p7/8/8/3K4/8/P7/k7 w - -", 0},  // the black king on the pawns' file
+  };
+  for (const PawnEnding& c : kEndings) {
+    SCOPED_TRACE(c.fen);
+    EvalBreakdown b;
+    PrepareRoot(c.fen);
+    EvaluateRoot(&b);
+    EXPECT_EQ(b.split_passers, c.won * won_kp_ending);
+    PrepareRoot(MirrorFenColours(c.fen));
+    EvaluateRoot(&b);
+    EXPECT_EQ(b.split_passers, -c.won * won_kp_ending);
+  }
+}
+
+// An outside passer is worth the row entry of the enemy's piece units.
+TEST(StaticEvalTest, OutsidePasserReadsTheEnemyPieces) {
+  EvalBreakdown b;
+  PrepareRoot("4k3/5pp1/8/8/P7/8/5PP1/3NK3 b - -");
+  EvaluateRoot(&b);
+  EXPECT_EQ(b.outside_passers, outside_passed_pawn_value[0]);
+  PrepareRoot("3nk3/5pp1/8/8/P7/8/5PP1/4K3 b - -");
+  EvaluateRoot(&b);
+  EXPECT_EQ(b.outside_passers, outside_passed_pawn_value[3]);
+  PrepareRoot(MirrorFenColours("3nk3/5pp1/8/8/P7/8/5PP1/4K3 b - -"));
+  EvaluateRoot(&b);
+  EXPECT_EQ(b.outside_passers, -outside_passed_pawn_value[3]);
 }
 
 TEST(StaticEvalTest, FiftyMoveScalingShrinksTowardTheDrawScore) {

@@ -11,4 +11,10 @@ if(OLVANE_BENCH)
     "can-win mask 0 \\(neither side\\), evaluation: dead draw")
   set_tests_properties(dev_eval_refused PROPERTIES PASS_REGULAR_EXPRESSION
     "not evaluated: set-up refused this FEN")
+  # Lines from standard input: the start position for each side at the root
+  # (eight pawns cost only the root side), so no pawn score may carry over.
+  add_test(NAME dev_eval_stdin COMMAND sh -c
+    "printf '%s\\n%s\\n' 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -' 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -' | \"$<TARGET_FILE:olvane-dev>\" eval -")
+  set_tests_properties(dev_eval_stdin PROPERTIES PASS_REGULAR_EXPRESSION
+    "pawn structure +-10.*pawn structure +\\+10")
 endif()

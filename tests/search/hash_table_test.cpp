@@ -203,6 +203,9 @@ TEST_F(HashTableTest, LowerBoundBelowBetaFallsThroughToTheOtherEntry) {
 
 TEST_F(HashTableTest, EmptiedTableAnswersNothing) {
   Store(kKeyA, 3, 300, kBoundExact, 1);
+  PawnHashEntry pawn{};
+  pawn.pawn_key = 0x7654321;
+  StorePawnHashEntry(PawnHashSlot(pawn.pawn_key), &pawn);
   EmptyHashTables();
   const uint64_t keys[] = {kKeyA, kKeyB, kKeyC, 0, ~uint64_t{0}, kEmptiedEntryData};
   for (uint64_t key : keys) {
@@ -210,9 +213,71 @@ TEST_F(HashTableTest, EmptiedTableAnswersNothing) {
       ProbeAnswer answer = Probe(key, 1, 0, -32769, 32769, wtm);
       EXPECT_EQ(answer.result, kProbeNothing);
       EXPECT_EQ(answer.move, 0u);
+      if (key != kEmptiedEntryData) {
+        EXPECT_EQ(answer.threat, -1) << "no key matched";
+      }
     }
   }
   EXPECT_EQ(shared->hash_age, 0) << "EmptyHashTables resets the age";
+  PawnHashEntry copy;
+  LoadPawnHashEntry(PawnHashSlot(pawn.pawn_key), &copy);
+  EXPECT_EQ(copy.pawn_key, 0u) << "the pawn table is emptied too";
+}
+
+// The packed word is read by code other than the probe (learned positions),
+// so its layout is checked bit by bit: value + 65536, depth x 131072, and in
+// the high word the move, threat << 26, bound << 27 and age << 29.
+TEST_F(HashTableTest, DataWordFollowsThePackedLayout) {
+  auto high = [](uint64_t move, uint64_t threat, uint64_t bound, uint64_t age) {
+    return (move | threat << 26 | bound << 27 | age << 29) << 32;
+  };
+  shared->hash_age = 3;
+  Store(kKeyA, 3, 300, kBoundExact, 17, kMove1, 1);
+  uint64_t exact = (17 + 65536) + uint64_t{300} * 131072 + high(kMove1, 1, 3, 3);
+  EXPECT_EQ(Slot(0).data, exact);
+  EXPECT_EQ(Slot(0).check_word, kKeyA ^ exact);
+
+  // A mate in the upper half at ply 5 is stored 4 plies further away; a lower
+  // bound keeps the move that failed high.
+  Store(kKeyB, 5, 120, kBoundLower, 32760, kMove2, 0);
+  uint64_t lower = (32764 + 65536) + uint64_t{120} * 131072 + high(kMove2, 0, 1, 3);
+  EXPECT_EQ(Slot(1).data, lower);
+  // An upper bound with a negative value carries no move.
+  Store(kKeyC, 3, 60, kBoundUpper, -300, kMove1, 1);
+  uint64_t upper = (-300 + 65536) + uint64_t{60} * 131072 + high(0, 1, 2, 3);
+  EXPECT_EQ(Slot(2).data, upper);
+
+  // Invalidation leaves value field 65536 and no bound, nothing else changed.
+  InvalidateHashScores(0);
+  uint64_t invalidated = 65536 + uint64_t{300} * 131072 + high(kMove1, 1, 0, 3);
+  EXPECT_EQ(Slot(0).data, invalidated);
+  EXPECT_EQ(Slot(0).check_word, kKeyA ^ invalidated);
+}
+
+TEST_F(HashTableTest, ProbeCountersCountMatchesDraftsAndCutoffs) {
+  // One key per bucket, each in entry 0.
+  const uint64_t lower_key = 0x1000000000000101, upper_key = 0x2000000000000202;
+  const uint64_t exact_key = 0x3000000000000303, tb_key = 0x4000000000000404;
+  const uint64_t shallow_key = 0x5000000000000505, missing_key = 0x6000000000000606;
+  Store(lower_key, 2, 300, kBoundLower, 200);
+  Store(upper_key, 2, 300, kBoundUpper, -200);
+  Store(exact_key, 2, 300, kBoundExact, 5);
+  Store(tb_key, 2, kTablebaseDraft, kBoundExact, 6);
+  Store(shallow_key, 2, 60, kBoundExact, 7);
+  block->tt_probes = block->tt_key_hits = block->tt_draft_hits = 0;
+  block->tt_lower_cuts = block->tt_upper_cuts = block->tt_exact_hits = 0;
+  EXPECT_EQ(Probe(lower_key, 2, 300, -100, 100).result, kProbeLowerCut);
+  EXPECT_EQ(Probe(upper_key, 2, 300, -100, 100).result, kProbeUpperCut);
+  EXPECT_EQ(Probe(exact_key, 2, 300, -100, 100).result, kProbeExact);
+  EXPECT_EQ(Probe(tb_key, 2, 300, -100, 100).result, kProbeTablebase);
+  EXPECT_EQ(Probe(shallow_key, 2, 300, -100, 100).result, kProbeNothing);
+  EXPECT_EQ(Probe(missing_key, 2, 300, -100, 100).result, kProbeNothing);
+  EXPECT_EQ(block->tt_probes, 6);
+  EXPECT_EQ(block->tt_key_hits, 5);
+  EXPECT_EQ(block->tt_draft_hits, 4);
+  EXPECT_EQ(block->tt_lower_cuts, 1);
+  EXPECT_EQ(block->tt_upper_cuts, 1);
+  EXPECT_EQ(block->tt_exact_hits, 2);
 }
 
 TEST_F(HashTableTest, TornEntryFailsTheKeyTest) {
@@ -276,6 +341,17 @@ TEST_F(HashTableTest, InstallingALineMove) {
   EXPECT_EQ(answer.result, kProbeNothing);
   EXPECT_EQ(answer.move, kMove1);
   EXPECT_EQ(static_cast<int>(Slot(2).data >> 61), 1);
+
+  // A matching always-replace entry keeps its score and takes the move.
+  Store(kKeyB, 3, 120, kBoundExact, 7, kMove1);
+  ASSERT_EQ(KeyOf(Slot(1)), kKeyB);
+  block->best_line[3].line_moves[3] = kMove2;
+  InstallPVMoveInHash(block, 3, 1);
+  answer = Probe(kKeyB, 3, 120, -100, 100);
+  EXPECT_EQ(answer.result, kProbeExact);
+  EXPECT_EQ(answer.alpha, 7);
+  EXPECT_EQ(answer.move, kMove2);
+  EXPECT_EQ(KeyOf(Slot(0)), kKeyA) << "entry 0 of another key is left alone";
 
   // An unaged entry 0 is left alone; the always-replace entry takes the move.
   InvalidateHashScores(0);
