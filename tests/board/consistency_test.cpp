@@ -19,6 +19,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "common/shared_state.h"
+#include "control/output.h"
 #include "move_lists.h"
 #include "test_support.h"
 
@@ -261,6 +262,33 @@ TEST(CheckBoardConsistencyDeathTest, OneDamagedFieldPrintsItsLinesAndExits) {
     });
     EXPECT_TRUE(diagram);
   }
+}
+
+// With the "general" category off the field lines are hidden, but the
+// diagnostics are always shown before the process ends.
+void DamageQuietlyAndCheck(const std::string& output) {
+  if (std::freopen(output.c_str(), "w", stdout) == nullptr) std::exit(2);
+  shared->display_mask = kDisplayAlways & ~kDisplayGeneral;
+  Block()->position.material_evaluation += 7;
+  CheckBoardConsistency(Block(), 0, PackMove(E2, E4, kPawn), "Main(2)");
+  std::exit(0);
+}
+
+TEST(CheckBoardConsistencyDeathTest, DiagnosticsShowWhenFieldLinesAreHidden) {
+  SetupTestPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  const std::string output =
+      (std::filesystem::temp_directory_path() /
+       ("olvane_consistency_quiet_" + std::to_string(std::random_device{}())))
+          .string();
+  EXPECT_EXIT(DamageQuietlyAndCheck(output), testing::ExitedWithCode(1), "");
+  const std::vector<std::string> lines = Lines(ReadFile(output));
+  std::filesystem::remove(output);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "processor id: cpu-0");
+  EXPECT_EQ(lines[1], "current move:");
+  EXPECT_EQ(lines.end()[-3], "called from Main(2), ply=0");
+  EXPECT_EQ(lines.back(), "active path:");
+  for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("ERROR")) << line;
 }
 
 }  // namespace

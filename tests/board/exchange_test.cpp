@@ -33,6 +33,10 @@ TEST(Exchange, SwapListCases) {
       {"4k3/8/8/8/8/4p3/3P4/4K3 b - - 0 1", E3, D2, 0, "black pawn takes pawn, king retakes"},
       {"4k3/8/2n5/8/3P4/8/8/4K3 b - - 0 1", C6, D4, 100, "black knight takes an undefended pawn"},
       {"4k3/8/2n5/8/3P4/4P3/8/4K3 b - - 0 1", C6, D4, -200, "black NxP, pawn defended"},
+      // gain 100, 500 - 100, 40000 - 400: the king stops before retaking.
+      {"8/8/4k3/3p4/8/8/3R4/3RK3 w - - 0 1", D2, D5, 100, "king defends, a rook x-rays behind"},
+      // The x-ray behind the capturing man may be the other side's.
+      {"4k3/8/8/4p3/3Q4/2b5/8/7K w - - 0 1", D4, E5, -800, "enemy bishop behind the queen"},
   };
   for (const ExchangeCase& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + c.fen);

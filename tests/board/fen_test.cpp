@@ -108,9 +108,12 @@ const BadFen kBadFens[] = {
      "QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ -",
      "castling status is bad.\n", kFallsBack},
     {"r3k2r/8/8/8/8/8/8/R3K2R w KQah -", "", kSetUp},
-    // Rights against the board: the rooks, and the kings on their squares.
+    // Rights against the board: the rooks, and the kings on their squares
+    // (a right beside a moved king would let castling move an absent king).
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 w KQkq -",
      "ERROR-- castling status does not match board position\n", kFallsBack},
+    {"r3k3/8/8/8/8/8/8/R3K2R w KQkq -", "ERROR-- castling status does not match board position\n",
+     kFallsBack},
     {"r3k2r/8/8/8/8/8/8/R2K3R w Qkq -", "ERROR-- castling status does not match board position\n",
      kFallsBack},
     {"r2k3r/8/8/8/8/8/8/R3K2R w KQk -", "ERROR-- castling status does not match board position\n",
@@ -337,6 +340,35 @@ TEST_F(FenTest, DeriveBitboardsEmptiesTheListOnlyForTheGameState) {
   EXPECT_EQ(Block()->key_history_top, 0);
   DeriveBitboards(&Block()->ply_state[0]);
   EXPECT_EQ(Block()->key_history_top, -1);
+}
+
+// The field messages are written straight to standard output: shown whatever
+// the display mask, never logged. The legality lines and the fallback pass
+// the masked printer as always-shown messages, so they reach the log too.
+TEST_F(FenTest, MessagesReachTheConsoleAndTheLogByTheirRoute) {
+  const int saved_mask = shared->display_mask;
+  const int saved_target = shared->target_time;
+  const int saved_clock = shared->engine_clock;
+  shared->display_mask = kDisplayAlways & ~0x3ff;
+  shared->target_time = 0;
+  shared->engine_clock = 0;
+  std::FILE* log = std::tmpfile();
+  ASSERT_NE(log, nullptr);
+  log_stream = log;
+  const std::string printed = SetUpCapturingOutput("4k3/8/8/8/8/8/8/P3K3 x - e9");
+  log_stream = nullptr;
+  shared->display_mask = saved_mask;
+  shared->target_time = saved_target;
+  shared->engine_clock = saved_clock;
+  const std::string legality = "illegal position, white pawns on first/eighth rank(s)\n";
+  EXPECT_EQ(printed,
+            std::string("side to move is bad\nenpassant status is bad.\n") + legality + kFallback);
+  std::rewind(log);
+  std::string logged;
+  for (int c; (c = std::fgetc(log)) != EOF;) logged.push_back(static_cast<char>(c));
+  std::fclose(log);
+  EXPECT_EQ(logged, legality + kFallback);
+  EXPECT_TRUE(IsFallback());
 }
 
 TEST_F(FenTest, DiagramGoesToAnOpenLog) {

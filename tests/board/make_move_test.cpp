@@ -209,6 +209,11 @@ TEST_F(MakeMoveTest, RookMovesAndCapturesTakeCornerRights) {
       // A king move takes both rights; a rook without the right changes none.
       {"r3k2r/8/8/8/8/8/8/R3K2R w Kkq - 0 1", {"e1d1"}, 0, 3},
       {"r3k2r/8/8/8/8/8/8/R3K2R w Kkq - 0 1", {"a1a2"}, 1, 3},
+      // A knight taking the h8 rook takes Black's king-side right.
+      {"r3k2r/8/6N1/8/8/8/8/R3K2R w KQkq - 0 1", {"g6h8"}, 3, 2},
+      // Castling with one right left XORs that right's key alone (the views
+      // check compares the key with one composed with no rights).
+      {"r3k2r/8/8/8/8/8/8/R3K2R w Kkq - 0 1", {"e1g1"}, -1, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
@@ -337,6 +342,17 @@ TEST_F(MakeMoveTest, CapturedKingIsReportedAndTakenBack) {
   while (std::fgets(line, sizeof line, log)) diagram_lines += std::strstr(line, "+---+") != nullptr;
   std::fclose(log);
   EXPECT_EQ(diagram_lines, 2 * 9);
+
+  // The report is a "general" message, hidden when that category is off.
+  const int saved_mask = shared->display_mask;
+  shared->display_mask = kDisplayAlways & ~kDisplayGeneral;
+  testing::internal::CaptureStdout();
+  PlayMoveAtPly(Block(), 1, capture, 1);
+  TakeBackMoveAtPly(Block(), 1, capture, 1);
+  const std::string hidden = testing::internal::GetCapturedStdout();
+  shared->display_mask = saved_mask;
+  EXPECT_EQ(hidden, "");
+  EXPECT_TRUE(SameBytes(before, Block()->position));
 }
 
 TEST_F(MakeMoveTest, GameMovesKeepTheRepetitionList) {

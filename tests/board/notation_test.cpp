@@ -13,6 +13,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "common/shared_state.h"
+#include "control/output.h"
 #include "move_lists.h"
 #include "test_support.h"
 
@@ -233,6 +234,18 @@ TEST(ParseMoveText, SilentPrintsNothing) {
     EXPECT_EQ(ParseMoveText(Block(), copy.get(), 0, wtm, 1, 0), 0u) << text;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << text;
   }
+}
+
+// The illegal-move lines are always-shown messages: no display category
+// hides them.
+TEST(ParseMoveText, IllegalMoveLinesIgnoreTheDisplayMask) {
+  SetupTestPosition(kTwoKnights);
+  const int saved_mask = shared->display_mask;
+  shared->display_mask = kDisplayAlways & ~0x3ff;
+  EXPECT_EQ(Parse("Nd2", false).printed, Ambiguous("Nd2"));
+  EXPECT_EQ(Parse("Nd5", false).printed, Illegal("Nd5"));
+  EXPECT_EQ(Parse("b1b2", true).printed, Illegal("b1b2"));
+  shared->display_mask = saved_mask;
 }
 
 TEST(ParseMoveText, CutsMarksInPlace) {

@@ -7,6 +7,7 @@
 
 #include "board/perft.h"
 #include "common/shared_state.h"
+#include "control/output.h"
 #include "test_support.h"
 
 namespace {
@@ -48,6 +49,14 @@ TEST(PerftCommand, UsageLines) {
     EXPECT_EQ(run.printed, "usage:  perft <maxply>\n") << depth;
   }
   EXPECT_EQ(perft_total, 12345u);  // nothing was counted
+
+  // The depth usage line is a "general" message; the bare one is written
+  // straight to standard output.
+  const int saved_mask = shared->display_mask;
+  shared->display_mask = kDisplayAlways & ~kDisplayGeneral;
+  EXPECT_EQ(RunCommand({"perft", "0"}).printed, "");
+  EXPECT_EQ(RunCommand({"perft"}).printed, "usage:  perftest <depth>\n");
+  shared->display_mask = saved_mask;
 }
 
 TEST(PerftCommand, CountsFromTheGamePosition) {
