@@ -84,6 +84,118 @@ TEST(KingSafetyTest, TrojanThreatAgainstTheRootSide) {
   shared->trojan_watch = 0;
 }
 
+// The open centre files by castle status, with the pawn entry's shelter
+// bytes set by hand: e1 gives 3 from its square, an empty d-file half the
+// open-file weight and an empty e-file the whole; a king that may still
+// castle one way only adds half of that wing's shelter defects.
+TEST(KingSafetyTest, UncastledKingCountsOpenCentreFilesAndHalfItsWing) {
+  PrepareRoot("r2qk2r/pp3ppp/8/8/8/8/PP3PPP/R2QK2R w KQkq -");
+  EvaluateRoot();
+  SearchBlock* block = BlockZero();
+  block->current_pawn_entry.white_kside_defects = 5;
+  block->current_pawn_entry.white_qside_defects = 7;
+  struct StatusCase {
+    int status;
+    int open_file;
+    int defects;
+  };
+  const StatusCase kCases[] = {
+      {3, 4, 3 + 2 + 4},
+      {1, 4, 3 + 2 + 4 + 2},
+      {2, 4, 3 + 2 + 4 + 3},
+      {3, 5, 3 + 2 + 5},  // an odd weight halves down for the outer file
+  };
+  const int saved = king_safety_open_file;
+  for (const StatusCase& c : kCases) {
+    block->ply_state[2] = block->ply_state[1];
+    block->ply_state[2].white_castle_status = static_cast<int8_t>(c.status);
+    king_safety_open_file = c.open_file;
+    ScoreKingSafety(block, 2);
+    EXPECT_EQ(block->white_king_defects, c.defects) << "status " << c.status;
+  }
+  king_safety_open_file = saved;
+}
+
+// A king without castling rights: its square, its wing's shelter (zeroed
+// here), the centre files beside a d- or e-file king, and the tropism square
+// moved off a rook file. Black's rules are checked on the colour mirror.
+TEST(KingSafetyTest, KingWithoutRightsByFileAndItsMirror) {
+  struct KingCase {
+    const char* fen;
+    int defects;
+    int tropism_square;
+  };
+  const KingCase kCases[] = {
+      {"r2q1rk1/pp3ppp/8/8/8/8/PP3PPP/R2K3R w - -", 3 + 2 + 4 + 2, D1},  // c, d and e empty
+      {"r2q1rk1/pp3ppp/8/8/8/8/PP3PPP/R2QK2R w - -", 3 + 2 + 4, E1},     // f closed
+      {"r2q1rk1/pp3ppp/8/8/8/8/PP3PPP/R1K4R w - -", 2, C1},
+      {"r2q1rk1/pp3ppp/8/8/8/8/PP3PPP/K2R3R w - -", 1, B1},
+      {"r2q1rk1/pp3ppp/8/8/8/8/PP3PPK/R6R w - -", 1, G2},
+  };
+  const int saved_asymmetry = shared->asymmetry_on;
+  shared->asymmetry_on = 0;
+  for (const KingCase& c : kCases) {
+    for (const bool mirrored : {false, true}) {
+      const std::string fen = mirrored ? MirrorFenColours(c.fen) : std::string(c.fen);
+      PrepareRoot(fen);
+      EvaluateRoot();
+      SearchBlock* block = BlockZero();
+      PawnHashEntry& entry = block->current_pawn_entry;
+      entry.white_kside_defects = entry.white_qside_defects = 0;
+      entry.black_kside_defects = entry.black_qside_defects = 0;
+      block->white_tropism_square = block->position.white_king;
+      block->black_tropism_square = block->position.black_king;
+      ScoreKingSafety(block, 1);
+      if (mirrored) {
+        EXPECT_EQ(block->black_king_defects, c.defects) << fen;
+        EXPECT_EQ(block->black_tropism_square, c.tropism_square ^ 56) << fen;
+      } else {
+        EXPECT_EQ(block->white_king_defects, c.defects) << fen;
+        EXPECT_EQ(block->white_tropism_square, c.tropism_square) << fen;
+      }
+    }
+  }
+  shared->asymmetry_on = saved_asymmetry;
+}
+
+// Castling (or the wing still open to it) toward the worse shelter costs
+// the defect curve at twice the difference; only while both rights stood
+// at the root.
+TEST(KingSafetyTest, CastlingTowardTheWeakerWing) {
+  PrepareRoot("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  EvaluateRoot();
+  SearchBlock* block = BlockZero();
+  const int curve = white_defect_curve[4];           // 2 x (3 - 1)
+  EXPECT_EQ(curve, king_safety_indirect_temper[4]);  // White at the root, scale 100
+  struct WingCase {
+    int status;
+    int kside;
+    int qside;
+    int development;
+  };
+  const WingCase kCases[] = {
+      {1, 3, 1, -curve - development_not_castled},
+      {2, 3, 1, -development_not_castled},
+      {2, 1, 3, -curve - development_not_castled},
+      {-3, 3, 1, -curve + development_castle_bonus},  // the king stands on the e-file
+      {-3, 1, 3, development_castle_bonus},
+      {0, 3, 1, -4 * development_losing_castle},
+  };
+  for (const WingCase& c : kCases) {
+    block->current_pawn_entry.white_kside_defects = static_cast<uint8_t>(c.kside);
+    block->current_pawn_entry.white_qside_defects = static_cast<uint8_t>(c.qside);
+    block->ply_state[3] = block->ply_state[1];
+    block->ply_state[3].white_castle_status = static_cast<int8_t>(c.status);
+    EXPECT_EQ(ScoreDevelopmentWhite(block, 3), c.development) << "status " << c.status;
+  }
+  // With one right lost before the root the wing term is off.
+  block->ply_state[1].white_castle_status = 1;
+  block->ply_state[3].white_castle_status = 1;
+  block->current_pawn_entry.white_kside_defects = 3;
+  block->current_pawn_entry.white_qside_defects = 1;
+  EXPECT_EQ(ScoreDevelopmentWhite(block, 3), -development_not_castled);
+}
+
 // Development with castling decided at a search ply.
 TEST(KingSafetyTest, CastlingTermsFollowThePlyStatus) {
   PrepareRoot("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -");

@@ -87,6 +87,130 @@ TEST(PieceTermsTest, RookBehindPassedPawns) {
   EXPECT_EQ(CountRowWeight("4k2r/8/8/8/7p/8/8/4K3 w - -", &rook_behind_passed_pawn, Rooks), -1);
 }
 
+// Open and half-open files pay the file's weight per square the rook
+// reaches along it; limited mobility needs own men (or the edge) on both
+// sides; the absolute seventh needs a passer, the king on the eighth and an
+// empty b7..g7.
+TEST(PieceTermsTest, RookFileMobilityAndSeventhRankRules) {
+  struct RookCase {
+    const char* fen;
+    int* row;
+    int weight;
+  };
+  const RookCase kCases[] = {
+      {"4k3/ppp1pppp/8/8/8/8/PPP1PPPP/3RK3 w - -", &rook_open_file[3], 7},       // d2..d8
+      {"4k3/pppppppp/8/8/8/8/PPP1PPPP/3RK3 w - -", &rook_half_open_file[3], 6},  // d2..d7
+      {"4k3/pppppppp/8/8/8/8/PPPPPPPP/3RK3 w - -", &rook_half_open_file[3], 0},
+      {"4k3/pppppppp/8/8/8/8/PPPPPPPP/RN2K3 w - -", &rook_limited_mobility, -1},
+      {"4k3/pppppppp/8/8/8/8/PPPPPPPP/1RN1K3 w - -", &rook_limited_mobility, 0},
+      {"4k3/pppppppp/8/8/8/8/PPPPPPPP/NRB1K3 w - -", &rook_limited_mobility, -1},
+      {"rn2k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -", &rook_limited_mobility, 1},
+      {"7k/R7/8/8/8/P7/8/4K3 w - -", &rook_absolute_7th, 1},
+      {"7k/R1p5/8/8/8/P7/8/4K3 w - -", &rook_absolute_7th, 0},
+      {"7k/R7/7p/8/8/8/7P/4K3 w - -", &rook_absolute_7th, 0},  // no passer
+      {"7k/R7/7p/8/8/8/7P/4K3 w - -", &rook_on_7th, 1},
+  };
+  for (const RookCase& c : kCases)
+    EXPECT_EQ(CountRowWeight(c.fen, c.row, Rooks), c.weight) << c.fen;
+}
+
+TEST(PieceTermsTest, QueenOnTheSeventhAndQueenIsStrong) {
+  auto queens = [] {
+    TropismTotals tropism = {0, 0};
+    return ScoreQueens(BlockZero(), &tropism);
+  };
+  EXPECT_EQ(CountRowWeight("6k1/QR6/8/8/8/8/5PPP/6K1 w - -", &queen_rook_on_7th_rank, queens), 1);
+  EXPECT_EQ(CountRowWeight("6k1/Q6R/8/8/8/8/5PPP/6K1 w - -", &queen_rook_on_7th_rank, queens), 1);
+  EXPECT_EQ(CountRowWeight("6k1/Q1n4R/8/8/8/8/5PPP/6K1 w - -", &queen_rook_on_7th_rank, queens), 0);
+  // Strong once the enemy king has more than four defects more.
+  PrepareRoot("4k3/8/8/8/8/8/8/Q3K3 w - -");
+  EvaluateRoot();
+  SearchBlock* block = BlockZero();
+  block->white_king_defects = 0;
+  block->black_king_defects = 4;
+  const int level = queens();
+  block->black_king_defects = 5;
+  EXPECT_EQ(queens() - level, queen_is_strong);
+}
+
+// The tropism curve and temper read with the default rows (scale 100):
+// curve[0] = -25, curve[8] = 0, curve[10] = 5, curve[18] = 70; temper[0]
+// = 16, temper[4] = 17, temper[10] = 20. The products are shifted, so a
+// negative one rounds down: 17 x -25 = -425 gives -27, not -26.
+TEST(PieceTermsTest, TropismAgainstDefectsShiftsEachProduct) {
+  PrepareRoot("r2q1rk1/pp3ppp/8/8/8/8/PP3PPP/R2Q1RK1 w - -");
+  SearchBlock* block = BlockZero();
+  struct TemperCase {
+    TropismTotals totals;
+    int white_defects;
+    int black_defects;
+    int score;
+  };
+  const TemperCase kCases[] = {
+      {{-8, 0}, 0, 4, (17 * -25) >> 4},
+      {{10, 2}, 0, 10, ((20 * 70) >> 4) - ((16 * 5) >> 4)},
+      {{0, -8}, 4, 0, -((17 * -25) >> 4)},
+  };
+  for (const TemperCase& c : kCases) {
+    block->white_king_defects = c.white_defects;
+    block->black_king_defects = c.black_defects;
+    EXPECT_EQ(ScoreTropismAgainstDefects(block, c.totals), c.score);
+  }
+}
+
+// A lone bishop pays for its own pawns on its colour (c1 is dark, so a3 and
+// b2 count and c2 does not) and gains against knights with pawns on both
+// wings.
+TEST(PieceTermsTest, LoneBishopColourAndTheTwoWings) {
+  auto pair = [] { return ScoreBishopPairAndColour(BlockZero()); };
+  const char* both_wings = "4k3/p5p1/8/8/8/P7/1PP5/2B1K1n1 w - -";
+  EXPECT_EQ(CountRowWeight(both_wings, &bishop_plus_pawns_on_color, pair), -2);
+  EXPECT_EQ(CountRowWeight(both_wings, &bishop_over_knight_endgame, pair), 1);
+  EXPECT_EQ(CountRowWeight("4k3/p7/8/8/8/P7/1PP5/2B1K1n1 w - -", &bishop_over_knight_endgame, pair),
+            0);
+  EXPECT_EQ(
+      CountRowWeight("4k3/p5p1/8/8/8/P7/1PP5/2B1K1b1 w - -", &bishop_over_knight_endgame, pair), 0);
+}
+
+// With pawns on one wing only the king seeks that wing; the tables are read
+// at White's king and, rank-mirrored, at Black's (g3 and b6 here).
+TEST(PieceTermsTest, EndgameKingTableFollowsThePawnWings) {
+  auto king_squares = [] { return ScoreKingSquareTables(BlockZero()); };
+  struct WingCase {
+    const char* fen;
+    int score;
+  };
+  const WingCase kCases[] = {
+      {"8/5ppp/1k6/8/8/6K1/5PPP/8 w - -", 10 - -20},  // king-side table
+      {"8/ppp5/1k6/8/8/6K1/PPP5/8 w - -", -20 - 10},  // queen-side table
+      {"8/p4ppp/1k6/8/8/6K1/P4PPP/8 w - -", 10 - 10},
+  };
+  for (const WingCase& c : kCases) {
+    PrepareRoot(c.fen);
+    EvaluateRoot();
+    EXPECT_EQ(king_squares(), c.score) << c.fen;
+  }
+}
+
+// A minor piece on d6/e6 in front of the enemy's centre pawn; a bishop there
+// must also stand on an outpost no enemy pawn can attack.
+TEST(PieceTermsTest, MinorPieceBlockingTheCentrePawn) {
+  auto knights = [] {
+    TropismTotals tropism = {0, 0};
+    return ScoreKnights(BlockZero(), &tropism);
+  };
+  auto bishops = [] {
+    TropismTotals tropism = {0, 0};
+    return ScoreBishops(BlockZero(), &tropism);
+  };
+  int* row = &development_blocked_center_pawn;
+  EXPECT_EQ(CountRowWeight("7k/3p4/3N4/8/8/8/8/4K3 w - -", row, knights), 1);
+  EXPECT_EQ(CountRowWeight("7k/2pp4/3N4/8/8/8/8/4K3 w - -", row, knights), 1);
+  EXPECT_EQ(CountRowWeight("4k3/8/8/8/8/4n3/4P3/4K3 w - -", row, knights), -1);
+  EXPECT_EQ(CountRowWeight("4k3/3p4/3B4/8/8/8/8/4K3 w - -", row, bishops), 1);
+  EXPECT_EQ(CountRowWeight("4k3/2pp4/3B4/8/8/8/8/4K3 w - -", row, bishops), 0);
+}
+
 TEST(PieceTermsTest, OffsideQueenTropismFloor) {
   const char* fen = "6k1/5ppp/8/8/8/8/PPPPP3/Q5K1 w - -";
   PrepareRoot(fen);
