@@ -17,14 +17,13 @@
 
 namespace {
 
+using move_lists::kInitial;
+using move_lists::kKiwipete;
+
 using move_lists::AllMoves;
 using move_lists::BlockZero;
 using move_lists::LegalOnly;
 using move_lists::MoveText;
-
-constexpr const char* kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-constexpr const char* kKiwipete =
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
 bool OnBoard(int file, int rank) {
   return file >= 0 && file < 8 && rank >= 0 && rank < 8;

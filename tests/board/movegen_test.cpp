@@ -14,6 +14,8 @@
 
 namespace {
 
+using move_lists::kKiwipete;
+
 using move_lists::AllMoves;
 using move_lists::BlockZero;
 using move_lists::Generate;
@@ -23,8 +25,6 @@ using move_lists::Words;
 
 constexpr const char* kInitialWhite = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* kInitialBlack = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
-constexpr const char* kKiwipete =
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 constexpr const char* kKiwipeteBlack =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1";
 // 218 legal moves for White, the most known for a reachable position.

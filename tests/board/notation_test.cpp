@@ -19,6 +19,8 @@
 
 namespace {
 
+using move_lists::kInitial;
+
 using move_lists::LegalMoves;
 
 SearchBlock* Block() {
@@ -64,7 +66,6 @@ Move FindMove(const std::string& coordinate) {
   return 0;
 }
 
-constexpr const char* kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* kTwoKnights = "4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1";
 constexpr const char* kKnightsOnFile = "4k3/8/8/6N1/8/8/8/4K1N1 w - - 0 1";
 constexpr const char* kBishopAndPawn = "4k3/8/8/2p5/1P6/8/4B3/4K3 w - - 0 1";

@@ -8,11 +8,12 @@
 #include "board/perft.h"
 #include "common/shared_state.h"
 #include "control/output.h"
+#include "move_lists.h"
 #include "test_support.h"
 
 namespace {
 
-constexpr const char* kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+using move_lists::kInitial;
 
 struct CommandRun {
   int result;

@@ -17,12 +17,13 @@
 
 namespace {
 
+using move_lists::kInitial;
+
 using move_lists::AllMoves;
 using move_lists::BlockZero;
 using move_lists::LegalOnly;
 using move_lists::MoveText;
 
-constexpr const char* kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr int kWalkPlies = 60;
 
 // The first field that differs, or an empty text.
