@@ -6,7 +6,6 @@
 #include "board/move_emit.h"
 #include "board/movegen.h"
 
-using move_emit::SquareBit;
 
 namespace {
 
@@ -22,12 +21,12 @@ int IsCastlingPlayable(const SearchBlock* block, int ply, int wtm, int from, int
   const Bitboard occupied = p.white_occupancy | p.black_occupancy;
   if (status <= 0 || from != e) return 0;
   if (to == e + 2) {
-    return (status & 1) && !(occupied & (SquareBit(e + 1) | SquareBit(e + 2))) &&
+    return (status & 1) && !(occupied & (SquareSet(e + 1) | SquareSet(e + 2))) &&
            p.board[e + 3] == sign * kRook && !IsAttackedBySide(block, e, enemy) &&
            !IsAttackedBySide(block, e + 1, enemy) && !IsAttackedBySide(block, e + 2, enemy);
   }
   if (to == e - 2) {
-    return (status & 2) && !(occupied & (SquareBit(e - 1) | SquareBit(e - 2) | SquareBit(e - 3))) &&
+    return (status & 2) && !(occupied & (SquareSet(e - 1) | SquareSet(e - 2) | SquareSet(e - 3))) &&
            p.board[e - 4] == sign * kRook && !IsAttackedBySide(block, e - 2, enemy) &&
            !IsAttackedBySide(block, e - 1, enemy) && !IsAttackedBySide(block, e, enemy);
   }
@@ -51,7 +50,7 @@ int IsPawnMovePlayable(const SearchBlock* block, int ply, int wtm, Move move, in
            captured == 0;
   }
   const Bitboard reach = wtm ? pawn_reach_white[from] : pawn_reach_black[from];
-  if (!(reach & SquareBit(to))) return 0;
+  if (!(reach & SquareSet(to))) return 0;
   if (target == 0) {
     const int sign = wtm ? 1 : -1;
     return captured == kPawn && to == block->ply_state[ply].ep_square &&
@@ -69,13 +68,13 @@ int IsAttackedBySide(const SearchBlock* block, int square, int side) {
     if (p.w_knight & knight_reach[square]) return 1;
     if (BishopAttacks(p, square) & p.bishops_queens & p.white_occupancy) return 1;
     if (RookAttacks(p, square) & p.rooks_queens & p.white_occupancy) return 1;
-    return (king_reach[square] & SquareBit(p.white_king)) != 0;
+    return (king_reach[square] & SquareSet(p.white_king)) != 0;
   }
   if (p.b_pawn & pawn_reach_white[square]) return 1;
   if (p.b_knight & knight_reach[square]) return 1;
   if (BishopAttacks(p, square) & p.bishops_queens & p.black_occupancy) return 1;
   if (RookAttacks(p, square) & p.rooks_queens & p.black_occupancy) return 1;
-  return (king_reach[square] & SquareBit(p.black_king)) != 0;
+  return (king_reach[square] & SquareSet(p.black_king)) != 0;
 }
 
 int IsPinnedToKing(const SearchBlock* block, int wtm, int square) {
@@ -103,7 +102,7 @@ int IsPinnedToKing(const SearchBlock* block, int wtm, int square) {
       sliders = p.bishops_queens;
       break;
   }
-  if (!(line & SquareBit(king))) return 0;
+  if (!(line & SquareSet(king))) return 0;
   const Bitboard enemy = wtm ? p.black_occupancy : p.white_occupancy;
   return (line & sliders & enemy) != 0;
 }
@@ -140,7 +139,7 @@ int IsStoredMovePlayable(const SearchBlock* block, int ply, int wtm, Move move) 
       reach = QueenAttacks(p, from);
       break;
   }
-  if (!(reach & SquareBit(to))) return 0;
+  if (!(reach & SquareSet(to))) return 0;
   return captured == -target && captured != kKing;
 }
 

@@ -30,13 +30,9 @@ constexpr const char* kSetNames[15] = {"b_queen",  "b_rook", "b_bishop", nullptr
                                        "b_knight", "b_pawn", nullptr,    "w_pawn", "w_knight",
                                        "w_king",   nullptr,  "w_bishop", "w_rook", "w_queen"};
 
-Bitboard Bit(int square) {
-  return Bitboard{1} << (63 - square);
-}
-
 // The one-square set of a king square, empty for a square off the board.
 Bitboard KingSet(int square) {
-  return square >= 0 && square < 64 ? Bit(square) : 0;
+  return square >= 0 && square < 64 ? SquareSet(square) : 0;
 }
 
 Bitboard WhiteMen(const Position& p) {
@@ -146,7 +142,7 @@ bool CheckBoardArray(const Position& p) {
     const Bitboard set = p.*coded.set;
     men |= set;
     for (int square = 0; square < 64; ++square) {
-      if (set & Bit(square)) ok &= CheckSquareCode(p, square, coded.code);
+      if (set & SquareSet(square)) ok &= CheckSquareCode(p, square, coded.code);
     }
   }
   for (int side : {1, 0}) {
@@ -162,13 +158,13 @@ bool CheckBoardArray(const Position& p) {
     ++occupied;
     // A code no man has is reported by the square's own set test or below.
     const char* name = code >= -7 && code <= 7 ? kSetNames[code + 7] : nullptr;
-    if (name != nullptr && (SetOfCode(p, code) & Bit(square)) == 0) {
+    if (name != nullptr && (SetOfCode(p, code) & SquareSet(square)) == 0) {
       PrintMasked(kDisplayGeneral, "ERROR!  %s/board[%d] don't agree!\n", name, square);
       ok = false;
     }
   }
   for (int square = 0; square < 64; ++square) {
-    if ((men & Bit(square)) == 0 && p.board[square] != 0) ok &= CheckSquareCode(p, square, 0);
+    if ((men & SquareSet(square)) == 0 && p.board[square] != 0) ok &= CheckSquareCode(p, square, 0);
   }
   if (occupied != p.TotalPieces) {
     PrintMasked(kDisplayGeneral, "ERROR!  TotalPieces is wrong, correct=%d  bad=%d\n", occupied,
@@ -185,7 +181,8 @@ bool CheckKeys(const Position& p, const PlyState& state) {
   for (int square = 0; square < 64; ++square) from_sets.board[square] = 0;
   for (const CodedSet& coded : kCodedSets) {
     for (int square = 0; square < 64; ++square) {
-      if (p.*coded.set & Bit(square)) from_sets.board[square] = static_cast<int8_t>(coded.code);
+      if (p.*coded.set & SquareSet(square))
+        from_sets.board[square] = static_cast<int8_t>(coded.code);
     }
   }
   if (KingSet(p.white_king)) from_sets.board[p.white_king] = 3;
@@ -239,9 +236,11 @@ void PrintTwoBitboards(Bitboard set_a, Bitboard set_b) {
   for (int rank = 7; rank >= 0; --rank) {
     const int first = rank * 8;
     std::printf("  %2d ", first);
-    for (int file = 0; file < 8; ++file) std::printf("%s", set_a & Bit(first + file) ? "X " : "- ");
+    for (int file = 0; file < 8; ++file)
+      std::printf("%s", set_a & SquareSet(first + file) ? "X " : "- ");
     std::printf("     %2d ", first);
-    for (int file = 0; file < 8; ++file) std::printf("%s", set_b & Bit(first + file) ? "X " : "- ");
+    for (int file = 0; file < 8; ++file)
+      std::printf("%s", set_b & SquareSet(first + file) ? "X " : "- ");
     std::printf("\n");
   }
   std::fflush(stdout);

@@ -18,7 +18,7 @@ Bitboard FindCheckers(const Position& p, int king) {
       (BishopAttacks(p, king) & p.bishops_queens & enemy) |
       (knight_reach[king] & Knights<kSide ^ 1>(p)) |
       ((kSide ? pawn_reach_white[king] : pawn_reach_black[king]) & Pawns<kSide ^ 1>(p));
-  if (king_reach[king] & SquareBit(enemy_king)) checkers |= SquareBit(enemy_king);
+  if (king_reach[king] & SquareSet(enemy_king)) checkers |= SquareSet(enemy_king);
   return checkers;
 }
 
@@ -31,13 +31,13 @@ Move* ListKingEvasions(const SearchBlock* block, int king, Bitboard checkers, Mo
   int excluded[2] = {0, 0};
   for (int i = 0; i < 2 && checkers; ++i) {
     int checker = LowestSquare(checkers);
-    checkers ^= SquareBit(checker);
+    checkers ^= SquareSet(checker);
     if (p.board[checker] != (kSide ? -kPawn : kPawn)) excluded[i] = direction_to[checker][king];
   }
   Bitboard targets = FitToRoom<kSide>(king_reach[king] & ~OwnMen<kSide>(p), list, limit);
   while (targets) {
     int to = NextSquare<kSide>(targets);
-    targets ^= SquareBit(to);
+    targets ^= SquareSet(to);
     int direction = direction_to[king][to];
     if (direction == excluded[0] || direction == excluded[1]) continue;
     if (IsAttackedBySide(block, to, kSide ^ 1)) continue;
@@ -52,7 +52,7 @@ Move* ListBlockersOf(const SearchBlock* block, Bitboard pieces, int piece, Bitbo
   const Position& p = block->position;
   while (pieces) {
     int from = NextSquare<kSide>(pieces);
-    pieces ^= SquareBit(from);
+    pieces ^= SquareSet(from);
     if (IsPinnedToKing(block, kSide, from)) continue;
     Bitboard reach = piece == kKnight   ? knight_reach[from]
                      : piece == kBishop ? BishopAttacks(p, from)
@@ -71,13 +71,13 @@ Move* ListPawnEvasions(const SearchBlock* block, Bitboard targets, Move* list, c
   const Position& p = block->position;
   while (targets) {
     int to = NextSquare<kSide>(targets);
-    targets ^= SquareBit(to);
+    targets ^= SquareSet(to);
     int from = to - kOffset;
     if (IsPinnedToKing(block, kSide, from)) continue;
     Move captured = kCaptures ? CapturedCode<kSide>(p.board[to]) : 0;
     if (kCaptures && captured == 0) captured = kPawn;
     Move base = PackMove(from, to, kPawn, static_cast<int>(captured));
-    if (SquareBit(to) & kLastRank<kSide>) {
+    if (SquareSet(to) & kLastRank<kSide>) {
       if (limit - list < 4) return list;
       for (int piece : kAllPromotions) *list++ = base | static_cast<Move>(piece) << 18;
     } else {
@@ -97,7 +97,7 @@ Move* CheckEvasions(const SearchBlock* block, int ply, Move* list, const Move* l
   if (CountSetBits(checkers) != 1) return list;
 
   const int checker = LowestSquare(checkers);
-  Bitboard targets = checkers | SquareBit(KingSquare<kSide ^ 1>(p));
+  Bitboard targets = checkers | SquareSet(KingSquare<kSide ^ 1>(p));
   if (direction_to[checker][king] != 0) targets |= between_squares[checker][king];
   list = ListBlockersOf<kSide>(block, Knights<kSide>(p), kKnight, targets, list, limit);
   list = ListBlockersOf<kSide>(block, Bishops<kSide>(p), kBishop, targets, list, limit);
@@ -117,9 +117,9 @@ Move* CheckEvasions(const SearchBlock* block, int ply, Move* list, const Move* l
   // En passant answers a check by the pawn that just advanced two squares.
   Bitboard capture_targets = targets & EnemyMen<kSide>(p);
   const int ep = block->ply_state[ply].ep_square;
-  if (ep && (SquareBit(ep) & kEpRank<kSide>)) {
+  if (ep && (SquareSet(ep) & kEpRank<kSide>)) {
     const int passed_pawn = ep - kPushOffset<kSide>;
-    if ((SquareBit(ep) & targets) || checker == passed_pawn) capture_targets |= SquareBit(ep);
+    if ((SquareSet(ep) & targets) || checker == passed_pawn) capture_targets |= SquareSet(ep);
   }
   list = ListPawnEvasions<kSide, kTowardAOffset<kSide>, true>(
       block, TowardATargets<kSide>(pawns) & capture_targets, list, limit);

@@ -4,7 +4,6 @@
 #include "board/masks.h"
 #include "board/move_emit.h"
 
-using move_emit::SquareBit;
 
 const int exchange_values[15] = {900, 500, 300,   0, 40000, 300, 100, 0,
                                  100, 300, 40000, 0, 300,   500, 900};
@@ -54,7 +53,7 @@ Bitboard SliderBehind(const Position& p, int to, int square) {
 Bitboard AttackersOf(const Position& p, int to) {
   return (pawn_reach_black[to] & p.w_pawn) | (pawn_reach_white[to] & p.b_pawn) |
          (knight_reach[to] & (p.w_knight | p.b_knight)) |
-         (king_reach[to] & (SquareBit(p.white_king) | SquareBit(p.black_king))) |
+         (king_reach[to] & (SquareSet(p.white_king) | SquareSet(p.black_king))) |
          (BishopAttacks(p, to) & p.bishops_queens) | (RookAttacks(p, to) & p.rooks_queens);
 }
 
@@ -68,7 +67,7 @@ int CheapestAttacker(const Position& p, Bitboard attackers, int side) {
     if (men & attackers) return LowestSquare(men & attackers);
   }
   const int king = side ? p.white_king : p.black_king;
-  return (attackers & SquareBit(king)) ? king : 64;
+  return (attackers & SquareSet(king)) ? king : 64;
 }
 
 }  // namespace
@@ -78,7 +77,7 @@ int ComputeExchangeGain(const SearchBlock* block, int from, int to, int wtm) {
   int gain[34];
   gain[0] = exchange_values[p.board[to] + 7];
   int on_square = exchange_values[p.board[from] + 7];
-  Bitboard attackers = (AttackersOf(p, to) & ~SquareBit(from)) | SliderBehind(p, to, from);
+  Bitboard attackers = (AttackersOf(p, to) & ~SquareSet(from)) | SliderBehind(p, to, from);
   int side = wtm;
   int n = 1;
   while (attackers && n < 34) {
@@ -87,7 +86,7 @@ int ComputeExchangeGain(const SearchBlock* block, int from, int to, int wtm) {
     if (picked == 64) break;
     gain[n] = on_square - gain[n - 1];
     on_square = exchange_values[p.board[picked] + 7];
-    attackers = (attackers & ~SquareBit(picked)) | SliderBehind(p, to, picked);
+    attackers = (attackers & ~SquareSet(picked)) | SliderBehind(p, to, picked);
     ++n;
   }
   for (int i = n - 1; i > 0; --i) {

@@ -52,7 +52,7 @@ namespace {
 
 Bitboard Squares(std::initializer_list<int> squares) {
   Bitboard set = 0;
-  for (int s : squares) set |= Bitboard{1} << (63 - s);
+  for (int s : squares) set |= SquareSet(s);
   return set;
 }
 
@@ -64,10 +64,10 @@ Bitboard SquareIfOnBoard(int file, int rank) {
 
 void BuildOneSquareSets() {
   for (int s = 0; s < 64; ++s) {
-    square_bit[s] = Bitboard{1} << (63 - s);
-    square_bit_left90[s] = Bitboard{1} << (63 - rotation_left90[s]);
-    square_bit_left45[s] = Bitboard{1} << (63 - rotation_left45[s]);
-    square_bit_right45[s] = Bitboard{1} << (63 - rotation_right45[s]);
+    square_bit[s] = SquareSet(s);
+    square_bit_left90[s] = SquareSet(rotation_left90[s]);
+    square_bit_left45[s] = SquareSet(rotation_left45[s]);
+    square_bit_right45[s] = SquareSet(rotation_right45[s]);
     square_hole[s] = ~square_bit[s];
     square_hole_left90[s] = ~square_bit_left90[s];
     square_hole_left45[s] = ~square_bit_left45[s];

@@ -17,19 +17,15 @@
 
 namespace move_emit {
 
-constexpr Bitboard SquareBit(int square) {
-  return Bitboard{1} << (63 - square);
-}
-
 constexpr Bitboard FileSet(int file) {
   Bitboard set = 0;
-  for (int rank = 0; rank < 8; ++rank) set |= SquareBit(SquareAt(file, rank));
+  for (int rank = 0; rank < 8; ++rank) set |= SquareSet(SquareAt(file, rank));
   return set;
 }
 
 constexpr Bitboard RankSet(int rank) {
   Bitboard set = 0;
-  for (int file = 0; file < 8; ++file) set |= SquareBit(SquareAt(file, rank));
+  for (int file = 0; file < 8; ++file) set |= SquareSet(SquareAt(file, rank));
   return set;
 }
 
@@ -126,7 +122,7 @@ template <int kSide>
 Bitboard KeepFirstSquares(Bitboard set, std::ptrdiff_t room) {
   Bitboard kept = 0;
   for (; room > 0 && set; --room) {
-    Bitboard bit = SquareBit(NextSquare<kSide>(set));
+    Bitboard bit = SquareSet(NextSquare<kSide>(set));
     kept |= bit;
     set ^= bit;
   }
@@ -152,7 +148,7 @@ inline Move* EmitTargets(Move* list, const Move* limit, const int8_t* board, Mov
   targets = FitToRoom<kSide>(targets, list, limit);
   while (targets) {
     int to = NextSquare<kSide>(targets);
-    targets ^= SquareBit(to);
+    targets ^= SquareSet(to);
     Move move = base | static_cast<Move>(to) << 6;
     if constexpr (kCaptures) move |= CapturedCode<kSide>(board[to]) << 15;
     *list++ = move;
@@ -167,7 +163,7 @@ inline Move* EmitPawnTargets(Move* list, const Move* limit, const int8_t* board,
   targets = FitToRoom<kSide>(targets, list, limit);
   while (targets) {
     int to = NextSquare<kSide>(targets);
-    targets ^= SquareBit(to);
+    targets ^= SquareSet(to);
     Move move = PackMove(to - kOffset, to, kPawn);
     if constexpr (kCaptures) {
       Move captured = CapturedCode<kSide>(board[to]);
@@ -186,7 +182,7 @@ inline Move* EmitPromotions(Move* list, const Move* limit, const int8_t* board, 
   targets = FitToRoom<kSide>(targets, list, limit, kCount);
   while (targets) {
     int to = NextSquare<kSide>(targets);
-    targets ^= SquareBit(to);
+    targets ^= SquareSet(to);
     Move base = PackMove(to - kOffset, to, kPawn, static_cast<int>(CapturedCode<kSide>(board[to])));
     for (int piece : pieces) *list++ = base | static_cast<Move>(piece) << 18;
   }

@@ -15,25 +15,25 @@ Move* ListPieceMoves(const Position& p, Move* list, const Move* limit, Bitboard 
   const int8_t* board = p.board;
   for (Bitboard set = Knights<kSide>(p); set;) {
     int from = NextSquare<kSide>(set);
-    set ^= SquareBit(from);
+    set ^= SquareSet(from);
     list = EmitTargets<kSide, kCaptures>(list, limit, board, PackMove(from, 0, kKnight),
                                          knight_reach[from] & targets);
   }
   for (Bitboard set = Bishops<kSide>(p); set;) {
     int from = NextSquare<kSide>(set);
-    set ^= SquareBit(from);
+    set ^= SquareSet(from);
     list = EmitTargets<kSide, kCaptures>(list, limit, board, PackMove(from, 0, kBishop),
                                          BishopAttacks(p, from) & targets);
   }
   for (Bitboard set = Rooks<kSide>(p); set;) {
     int from = NextSquare<kSide>(set);
-    set ^= SquareBit(from);
+    set ^= SquareSet(from);
     list = EmitTargets<kSide, kCaptures>(list, limit, board, PackMove(from, 0, kRook),
                                          RookAttacks(p, from) & targets);
   }
   for (Bitboard set = Queens<kSide>(p); set;) {
     int from = NextSquare<kSide>(set);
-    set ^= SquareBit(from);
+    set ^= SquareSet(from);
     list = EmitTargets<kSide, kCaptures>(list, limit, board, PackMove(from, 0, kQueen),
                                          QueenAttacks(p, from) & targets);
   }
@@ -55,7 +55,7 @@ Move* Captures(const SearchBlock* block, int ply, Move* list, const Move* limit)
       list, limit, p.board, PushTargets<kSide>(pawns) & empty & last, kQueenOnly);
 
   const int ep = block->ply_state[ply].ep_square;
-  const Bitboard ep_target = ep ? SquareBit(ep) & kEpRank<kSide> : 0;
+  const Bitboard ep_target = ep ? SquareSet(ep) & kEpRank<kSide> : 0;
   const Bitboard capturable = enemy | ep_target;
   Bitboard toward_a = TowardATargets<kSide>(pawns) & capturable;
   list = EmitPromotions<kSide, kTowardAOffset<kSide>>(list, limit, p.board, toward_a & last,
@@ -82,13 +82,13 @@ Move* ListCastling(const SearchBlock* block, int ply, Move* list, const Move* li
   const int e = kSide ? E1 : E8;
   const Bitboard occupied = p.white_occupancy | p.black_occupancy;
   if (p.board[e] != sign * kKing) return list;
-  if ((status & 1) && list < limit && !(occupied & (SquareBit(e + 1) | SquareBit(e + 2))) &&
+  if ((status & 1) && list < limit && !(occupied & (SquareSet(e + 1) | SquareSet(e + 2))) &&
       p.board[e + 3] == sign * kRook && !IsAttackedBySide(block, e, enemy) &&
       !IsAttackedBySide(block, e + 1, enemy) && !IsAttackedBySide(block, e + 2, enemy)) {
     *list++ = PackMove(e, e + 2, kKing);
   }
   if ((status & 2) && list < limit &&
-      !(occupied & (SquareBit(e - 1) | SquareBit(e - 2) | SquareBit(e - 3))) &&
+      !(occupied & (SquareSet(e - 1) | SquareSet(e - 2) | SquareSet(e - 3))) &&
       p.board[e - 4] == sign * kRook && !IsAttackedBySide(block, e - 2, enemy) &&
       !IsAttackedBySide(block, e - 1, enemy) && !IsAttackedBySide(block, e, enemy)) {
     *list++ = PackMove(e, e - 2, kKing);

@@ -21,6 +21,11 @@ inline int LowestSquare(Bitboard set) {
   return set ? std::countl_zero(set) : 64;
 }
 
+// The set {square} as a constant expression; square_bit[] is its table form.
+constexpr Bitboard SquareSet(int square) {
+  return Bitboard{1} << (63 - square);
+}
+
 inline int CountSetBits(Bitboard set) {
   return std::popcount(set);
 }

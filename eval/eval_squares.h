@@ -11,11 +11,6 @@
 
 namespace eval_squares {
 
-// The one-square set of square (bit 63 - square).
-constexpr Bitboard Bit(int square) {
-  return Bitboard{1} << (63 - square);
-}
-
 // King distance: the larger of the file and rank differences.
 inline int Distance(int a, int b) {
   int files = std::abs(FileOf(a) - FileOf(b));

@@ -7,7 +7,6 @@
 #include "eval/pawn_tables.h"
 #include "search/prepare.h"
 
-using eval_squares::Bit;
 using eval_squares::ClampIndex;
 using eval_squares::OwnSquare;
 
@@ -61,7 +60,7 @@ int CountKingDefects(SearchBlock* block, int ply) {
     if (file == 0) *tropism_square = king + 1;
     defects += qside;
     if (judged && FileOf(enemy_king) >= 4) defects += king_safety_castle_opposite;
-    if (!(own_pawns & Bit(OwnSquare<kSide>(B2))) &&
+    if (!(own_pawns & SquareSet(OwnSquare<kSide>(B2))) &&
         IsEnemyBishopOrPawn<kSide>(p.board[OwnSquare<kSide>(C3)]) && enemy_queens) {
       defects += king_safety_mate_g2g7;
     }
@@ -70,7 +69,7 @@ int CountKingDefects(SearchBlock* block, int ply) {
     if (file == 7) *tropism_square = king - 1;
     defects += kside;
     if (judged && FileOf(enemy_king) <= 3) defects += king_safety_castle_opposite;
-    if (!(own_pawns & Bit(OwnSquare<kSide>(G2))) &&
+    if (!(own_pawns & SquareSet(OwnSquare<kSide>(G2))) &&
         IsEnemyBishopOrPawn<kSide>(p.board[OwnSquare<kSide>(F3)]) && enemy_queens) {
       defects += king_safety_mate_g2g7;
     }
@@ -114,17 +113,18 @@ int ScoreDevelopment(SearchBlock* block, int ply) {
   int d = 0;
 
   const int c3_code = p.board[OwnSquare<kSide>(C3)];
-  if (!(own_pawns & Bit(OwnSquare<kSide>(E4))) && (own_pawns & Bit(OwnSquare<kSide>(D4))) &&
-      (own_pawns & Bit(OwnSquare<kSide>(C2))) &&
+  if (!(own_pawns & SquareSet(OwnSquare<kSide>(E4))) &&
+      (own_pawns & SquareSet(OwnSquare<kSide>(D4))) &&
+      (own_pawns & SquareSet(OwnSquare<kSide>(C2))) &&
       (c3_code == sign * kKnight || c3_code == sign * kBishop)) {
     d -= development_thematic;
   }
   const int d2 = OwnSquare<kSide>(D2), e2 = OwnSquare<kSide>(E2);
-  if (((own_pawns & Bit(d2)) && p.board[d2 + 8 * sign]) ||
-      ((own_pawns & Bit(e2)) && p.board[e2 + 8 * sign])) {
+  if (((own_pawns & SquareSet(d2)) && p.board[d2 + 8 * sign]) ||
+      ((own_pawns & SquareSet(e2)) && p.board[e2 + 8 * sign])) {
     d -= development_blocked_center_pawn;
   }
-  if (own_queens && castle > 0 && !(own_queens & Bit(OwnSquare<kSide>(D1)))) {
+  if (own_queens && castle > 0 && !(own_queens & SquareSet(OwnSquare<kSide>(D1)))) {
     d -= development_moved_queen_early;
   }
   // Castling toward the wing whose shelter is worse than the other's.

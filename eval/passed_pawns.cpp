@@ -6,27 +6,20 @@
 #include "board/masks.h"
 #include "common/move.h"
 #include "eval/derived_tables.h"
+#include "eval/eval_squares.h"
 #include "eval/parameters.h"
 #include "eval/pawn_tables.h"
 
 namespace {
 
+using eval_squares::Distance;
+using eval_squares::FileDistance;
+using eval_squares::FileSetBit;
+
 // The rules for one side are written for pawns that move up the board;
 // Black's run on rank-mirrored squares (s ^ 56, MirrorRanks), so both
 // colours follow one rule and a colour-mirrored position scores the same
 // with the sign turned.
-
-constexpr uint8_t FileBit(int file) {
-  return static_cast<uint8_t>(0x80 >> file);
-}
-
-int KingDistance(int a, int b) {
-  return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
-}
-
-int FileDistance(int a, int b) {
-  return std::abs(FileOf(a) - FileOf(b));
-}
 
 // King support, blockade and connected pairs of one side's passers, seen
 // from that side. occupied is every man, mirrored alike.
@@ -35,7 +28,7 @@ int ScoreSidePassers(Bitboard pawns, uint8_t passed_files, int king, Bitboard oc
   for (int f = 0; f < 8; ++f) {
     Bitboard on_file = pawns & file_bits[f];
     // A torn entry may name a file without a pawn of this side.
-    if (!(passed_files & FileBit(f)) || !on_file) continue;
+    if (!(passed_files & FileSetBit(f)) || !on_file) continue;
     int pawn = HighestSquare(on_file), rank = RankOf(pawn);
     if (std::abs(FileOf(king) - f) == 1 && RankOf(king) >= rank)
       score += supported_passed_pawn_value[rank];
@@ -48,7 +41,7 @@ int ScoreSidePassers(Bitboard pawns, uint8_t passed_files, int king, Bitboard oc
       int rear = std::min(RankOf(HighestSquare(left)), RankOf(HighestSquare(right)));
       score += connected_passed_pawn_value[rear];
     }
-    set &= static_cast<uint8_t>(~FileBit(j));
+    set &= static_cast<uint8_t>(~FileSetBit(j));
   }
   return score;
 }
@@ -66,9 +59,9 @@ bool IsDrawnRookEnding(int pawn, int king, int other_king) {
 bool WinsKingAndPawns(Bitboard pawns, int king, int other_king, int flag) {
   int pawn = HighestSquare(pawns), rank = RankOf(pawn), file = FileOf(pawn);
   if (RankOf(king) <= rank) return false;
-  if (file == 0 && FileOf(king) == 1) return KingDistance(king, A8) < KingDistance(other_king, A8);
-  if (file == 7 && FileOf(king) == 6) return KingDistance(king, H8) < KingDistance(other_king, H8);
-  if (KingDistance(king, pawn) >= KingDistance(other_king, pawn)) return false;
+  if (file == 0 && FileOf(king) == 1) return Distance(king, A8) < Distance(other_king, A8);
+  if (file == 7 && FileOf(king) == 6) return Distance(king, H8) < Distance(other_king, H8);
+  if (Distance(king, pawn) >= Distance(other_king, pawn)) return false;
   if (RankOf(king) >= rank + 2 || RankOf(king) == 5) return true;
   return RankOf(king) == rank + 1 && TestOpposition(flag, king, other_king);
 }
@@ -102,7 +95,7 @@ Racer FindRacer(Bitboard pawns, uint8_t passed_files, int king, int other_king, 
   Racer racer;
   for (int f = 0; f < 8; ++f) {
     Bitboard on_file = pawns & file_bits[f];
-    if (!(passed_files & FileBit(f)) || !on_file) continue;
+    if (!(passed_files & FileSetBit(f)) || !on_file) continue;
     int pawn = HighestSquare(on_file);
     if (Catches(enemy_king_mask, pawn ^ mirror, other_king ^ mirror)) continue;
     int moves = 7 - RankOf(pawn);

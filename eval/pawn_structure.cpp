@@ -8,6 +8,7 @@
 #include "common/move.h"
 #include "common/shared_state.h"
 #include "eval/derived_tables.h"
+#include "eval/eval_squares.h"
 #include "eval/parameters.h"
 #include "eval/pawn_tables.h"
 #include "search/hash_table.h"
@@ -15,14 +16,12 @@
 
 namespace {
 
+using eval_squares::FileSetBit;
+
 // Every per-side rule below is written for a side whose pawns move up the
 // board. Black's pawns are handed in rank-mirrored (MirrorRanks), so the
 // same code scores both colours and a colour-mirrored structure scores
 // exactly the negated value. Files are not changed by the mirror.
-
-constexpr uint8_t FileBit(int file) {
-  return static_cast<uint8_t>(0x80 >> file);
-}
 
 // Counts index tables of nine entries (0..8 pawns).
 int ClampCount(int count) {
@@ -166,14 +165,14 @@ void ScorePassedOrCandidate(int q, bool isolated, Bitboard own, Bitboard enemy, 
     side->score += value;
     if (own & ray_minus8[q]) side->score -= value >> 1;
     if (own & pawn_support_white[q]) side->protected_passer = true;
-    side->passed_files |= FileBit(f);
+    side->passed_files |= FileSetBit(f);
     return;
   }
   bool candidate = false;
   if (!(enemy & file_bits[f]) && !isolated && !(enemy & pawn_reach_white[q]) && r < 6)
     candidate = IsCandidateByWalk(q, safe, enemy, pawns);
   if (!candidate) candidate = IsCandidateByMajority(f, own, enemy);
-  if (candidate) side->candidate_files |= FileBit(f);
+  if (candidate) side->candidate_files |= FileSetBit(f);
   if (IsHiddenPasser(q, own, enemy)) side->score += hidden_passed_pawn_value[r];
 }
 
@@ -201,7 +200,7 @@ SideSummary ScoreSidePawns(Bitboard own, Bitboard enemy, const SquareTable& tabl
     int q = LowestSquare(set);
     set &= square_hole[q];
     int f = FileOf(q);
-    side.pawn_files |= FileBit(f);
+    side.pawn_files |= FileSetBit(f);
     side.score += table[q ^ mirror];
     bool isolated = !(own & adjacent_files[q]);
     if (isolated) {

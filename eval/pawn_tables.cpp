@@ -5,11 +5,14 @@
 
 #include "board/masks.h"
 #include "common/move.h"
+#include "eval/eval_squares.h"
 
 Bitboard pawn_catch_masks[4][64];
 std::array<SquareTable, kSquareTableKinds> black_square_tables;
 
 namespace {
+
+using eval_squares::Distance;
 
 // In the order of SquareTableKind.
 const std::array<const SquareTable*, kSquareTableKinds> white_square_tables = {
@@ -19,16 +22,12 @@ const std::array<const SquareTable*, kSquareTableKinds> white_square_tables = {
     &king_qside_square_table,
 };
 
-int KingDistance(int a, int b) {
-  return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
-}
-
 }  // namespace
 
 int TestKingCatchesPawn(int pawn_square, int king_square, int queening_square,
                         int pawn_side_to_move) {
   int pawn_distance = std::abs(RankOf(pawn_square) - RankOf(queening_square));
-  int king_distance = KingDistance(king_square, queening_square);
+  int king_distance = Distance(king_square, queening_square);
   return king_distance <= pawn_distance + (pawn_side_to_move ? 0 : 1);
 }
 

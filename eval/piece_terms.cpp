@@ -8,7 +8,6 @@
 #include "eval/parameters.h"
 #include "eval/pawn_tables.h"
 
-using eval_squares::Bit;
 using eval_squares::ClampIndex;
 using eval_squares::Distance;
 using eval_squares::OwnRank;
@@ -30,8 +29,8 @@ bool IsBishopTrapped(const Position& p) {
   // Bishop square and the enemy pawn that shuts it in.
   constexpr int kPatterns[4][2] = {{A7, B6}, {B8, C7}, {H7, G6}, {G8, F7}};
   for (const auto& pattern : kPatterns) {
-    if ((bishops & Bit(OwnSquare<kSide>(pattern[0]))) &&
-        (enemy_pawns & Bit(OwnSquare<kSide>(pattern[1])))) {
+    if ((bishops & SquareSet(OwnSquare<kSide>(pattern[0]))) &&
+        (enemy_pawns & SquareSet(OwnSquare<kSide>(pattern[1])))) {
       return true;
     }
   }
@@ -42,7 +41,7 @@ bool IsBishopTrapped(const Position& p) {
 // on its first rank.
 template <int kSide>
 Bitboard ShutInSquares(int king_file) {
-  auto bit = [](int white_square) { return Bit(OwnSquare<kSide>(white_square)); };
+  auto bit = [](int white_square) { return SquareSet(OwnSquare<kSide>(white_square)); };
   switch (king_file) {
     case 0:
       return bit(A2);
@@ -133,14 +132,14 @@ bool IsFianchettoGuard(const SearchBlock* block) {
   if (FileOf(king) >= 5) {
     const int g2 = OwnSquare<kSide>(G2);
     const Bitboard guards = kSide == kWhite ? squares_f1_g2_h1 : squares_f8_g7_h8;
-    return !(pawns & Bit(g2)) && (pawns & Bit(OwnSquare<kSide>(G3))) && Distance(king, g2) == 1 &&
-           (bishops & guards);
+    return !(pawns & SquareSet(g2)) && (pawns & SquareSet(OwnSquare<kSide>(G3))) &&
+           Distance(king, g2) == 1 && (bishops & guards);
   }
   if (FileOf(king) <= 2) {
     const int b2 = OwnSquare<kSide>(B2);
     const Bitboard guards = kSide == kWhite ? squares_a1_b2_c1 : squares_a8_b7_c8;
-    return !(pawns & Bit(b2)) && (pawns & Bit(OwnSquare<kSide>(B3))) && Distance(king, b2) == 1 &&
-           (bishops & guards);
+    return !(pawns & SquareSet(b2)) && (pawns & SquareSet(OwnSquare<kSide>(B3))) &&
+           Distance(king, b2) == 1 && (bishops & guards);
   }
   return false;
 }
