@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,18 +7,11 @@
 #include "common/shared_state.h"
 #include "dev_commands.h"
 #include "eval/static_eval.h"
+#include "fen_text.h"
 #include "search/hash_table.h"
 #include "search/prepare.h"
 
 namespace {
-
-// The FEN words of a text, up to a ';' (so an EPD line can be pasted).
-std::vector<std::string> FenWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line.substr(0, line.find(';')));
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
 
 void PrintTerm(const char* name, int value) {
   std::printf("  %-24s %+6d\n", name, value);
@@ -86,9 +78,8 @@ std::string BoardPlacement(const SearchBlock* block) {
   for (int rank = 7; rank >= 0; --rank) {
     for (int file = 0; file < 8; ++file) {
       const int code = block->position.board[rank * 8 + file];
-      const char letter = code == 0 ? '1' : "  nk brq"[code > 0 ? code : -code];
-      const char shown = (code == 1 || code == -1) ? 'p' : letter;
-      placement += code > 0 ? static_cast<char>(shown - 'a' + 'A') : shown;
+      const char letter = "1pnk brq"[code > 0 ? code : -code];
+      placement += code > 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
     }
     if (rank) placement += '/';
   }
@@ -99,9 +90,7 @@ std::string BoardPlacement(const SearchBlock* block) {
 // window, the curves built for the side to move at the root.
 void EvaluateFen(const std::vector<std::string>& words) {
   SearchBlock* block = shared->block_table[0];
-  std::vector<const char*> tokens;
-  for (const std::string& word : words) tokens.push_back(word.c_str());
-  SetupPositionFromFen(&block->ply_state[0], static_cast<int>(tokens.size()), tokens.data(), 0);
+  SetupFromFenWords(words);
   std::string fen;
   for (const std::string& word : words) fen += (fen.empty() ? "" : " ") + word;
   if (words.empty() || BoardPlacement(block) != ExpandPlacement(words[0])) {
@@ -130,16 +119,16 @@ int DevEval(int argc, char** argv) {
     std::printf("usage: olvane-dev eval FEN...  (or \"-\" to read FEN/EPD lines from stdin)\n");
     return 2;
   }
-  if (pawn_hash_entries == nullptr) AllocateHashTables();
   std::string text;
   for (int i = 1; i < argc; ++i) text += std::string(argv[i]) + " ";
-  if (FenWords(text).size() == 1 && FenWords(text)[0] == "-") {
+  const std::vector<std::string> words = FenWords(text);
+  if (words.size() == 1 && words[0] == "-") {
     for (std::string line; std::getline(std::cin, line);) {
-      const std::vector<std::string> words = FenWords(line);
-      if (!words.empty()) EvaluateFen(words);
+      const std::vector<std::string> line_words = FenWords(line);
+      if (!line_words.empty()) EvaluateFen(line_words);
     }
     return 0;
   }
-  EvaluateFen(FenWords(text));
+  EvaluateFen(words);
   return 0;
 }

@@ -4,14 +4,13 @@
 // than most search nodes, where consecutive positions share their pawns.
 #include <benchmark/benchmark.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/fen.h"
 #include "common/shared_state.h"
 #include "eval/static_eval.h"
-#include "search/hash_table.h"
+#include "fen_text.h"
 #include "search/prepare.h"
 
 namespace {
@@ -40,16 +39,10 @@ struct BenchPosition {
 };
 
 std::vector<BenchPosition> LoadMiddlegames() {
-  if (pawn_hash_entries == nullptr) AllocateHashTables();
   SearchBlock* block = shared->block_table[0];
   std::vector<BenchPosition> positions;
   for (const char* fen : kMiddlegames) {
-    std::vector<std::string> words;
-    std::istringstream in(fen);
-    for (std::string word; in >> word;) words.push_back(word);
-    std::vector<const char*> tokens;
-    for (const std::string& w : words) tokens.push_back(w.c_str());
-    SetupPositionFromFen(&block->ply_state[0], static_cast<int>(tokens.size()), tokens.data(), 0);
+    SetupFromFenWords(FenWords(fen));
     positions.push_back({block->position, block->ply_state[0], wtm});
   }
   return positions;

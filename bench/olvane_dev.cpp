@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/shared_state.h"
 #include "control/startup.h"
 #include "dev_commands.h"
 #include "platform/platform.h"
@@ -30,10 +29,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   SetStdoutLineBuffered();
-  AllocateSharedState();
-  AllocateBlockZero();
-  BuildGlobalTables();
-  AllocateSearchTables();
+  StartEngineWithoutFiles();
   if (argc < 2) return Usage();
   for (const DevCommand& command : kCommands) {
     if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 1, argv + 1);

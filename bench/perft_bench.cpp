@@ -2,7 +2,6 @@
 // and the king test, on one thread.
 #include <benchmark/benchmark.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,21 +9,12 @@
 #include "board/perft.h"
 #include "common/position.h"
 #include "common/shared_state.h"
+#include "fen_text.h"
 
 namespace {
 
-void SetUpFen(const std::string& fen) {
-  std::vector<std::string> words;
-  std::istringstream in(fen);
-  for (std::string word; in >> word;) words.push_back(word);
-  std::vector<const char*> tokens;
-  for (const std::string& word : words) tokens.push_back(word.c_str());
-  SetupPositionFromFen(&shared->block_table[0]->ply_state[0], static_cast<int>(tokens.size()),
-                       tokens.data(), 0);
-}
-
 void RunPerft(benchmark::State& state, const char* fen, int depth) {
-  SetUpFen(fen);
+  SetupFromFenWords(FenWords(fen));
   SearchBlock* block = shared->block_table[0];
   uint64_t leaves = 0;
   for (auto _ : state) {

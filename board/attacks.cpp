@@ -6,31 +6,18 @@
 #include "board/move_emit.h"
 #include "board/movegen.h"
 
+using namespace move_emit;
 
 namespace {
 
 // Castling for side `wtm` from e1 (e8) to `to`, as the quiet generator allows
-// it: the right, king and rook at home, an empty path, no attacked square.
+// it.
 int IsCastlingPlayable(const SearchBlock* block, int ply, int wtm, int from, int to) {
-  const Position& p = block->position;
-  const PlyState& state = block->ply_state[ply];
-  const int status = wtm ? state.white_castle_status : state.black_castle_status;
   const int e = wtm ? E1 : E8;
-  const int sign = wtm ? 1 : -1;
-  const int enemy = wtm ^ 1;
-  const Bitboard occupied = p.white_occupancy | p.black_occupancy;
-  if (status <= 0 || from != e) return 0;
-  if (to == e + 2) {
-    return (status & 1) && !(occupied & (SquareSet(e + 1) | SquareSet(e + 2))) &&
-           p.board[e + 3] == sign * kRook && !IsAttackedBySide(block, e, enemy) &&
-           !IsAttackedBySide(block, e + 1, enemy) && !IsAttackedBySide(block, e + 2, enemy);
-  }
-  if (to == e - 2) {
-    return (status & 2) && !(occupied & (SquareSet(e - 1) | SquareSet(e - 2) | SquareSet(e - 3))) &&
-           p.board[e - 4] == sign * kRook && !IsAttackedBySide(block, e - 2, enemy) &&
-           !IsAttackedBySide(block, e - 1, enemy) && !IsAttackedBySide(block, e, enemy);
-  }
-  return 0;
+  if (from != e || (to != e + 2 && to != e - 2)) return 0;
+  const bool king_side = to == e + 2;
+  return wtm ? CastlingIsOpen<kWhite>(block, ply, king_side)
+             : CastlingIsOpen<kBlack>(block, ply, king_side);
 }
 
 // Pawn moves: the step geometry for the side, the promotion rules and the

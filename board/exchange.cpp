@@ -2,8 +2,6 @@
 // with sliders behind the capturing men joining as the line opens.
 #include "board/attacks.h"
 #include "board/masks.h"
-#include "board/move_emit.h"
-
 
 const int exchange_values[15] = {900, 500, 300,   0, 40000, 300, 100, 0,
                                  100, 300, 40000, 0, 300,   500, 900};

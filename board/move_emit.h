@@ -1,5 +1,7 @@
 // Building blocks shared by the move generators: side-templated views of the
-// position and the loops that turn destination sets into Move words.
+// position, the loops that turn destination sets into Move words, and the
+// castling test that the playability test must apply exactly as generation
+// does.
 //
 // Each generator is instantiated once per side so the colour tests fold away
 // at compile time. White walks a set from the highest-numbered square down,
@@ -10,10 +12,12 @@
 
 #include <cstddef>
 
+#include "board/attacks.h"
 #include "board/masks.h"
 #include "common/bits.h"
 #include "common/move.h"
 #include "common/position.h"
+#include "common/search_block.h"
 
 namespace move_emit {
 
@@ -187,6 +191,27 @@ inline Move* EmitPromotions(Move* list, const Move* limit, const int8_t* board, 
     for (int piece : pieces) *list++ = base | static_cast<Move>(piece) << 18;
   }
   return list;
+}
+
+// Castling of the side on one wing (toward file h when king_side) at ply:
+// the right, king and rook at home, an empty path, and no attacked square
+// among the king's start, passage and destination.
+template <int kSide>
+inline bool CastlingIsOpen(const SearchBlock* block, int ply, bool king_side) {
+  const PlyState& state = block->ply_state[ply];
+  const int status = kSide ? state.white_castle_status : state.black_castle_status;
+  if (status <= 0 || !(status & (king_side ? 1 : 2))) return false;
+  const Position& p = block->position;
+  const int e = kSide ? E1 : E8;
+  const int sign = kSide ? 1 : -1;
+  const int step = king_side ? 1 : -1;
+  const int rook = king_side ? e + 3 : e - 4;
+  const Bitboard path = king_side ? SquareSet(e + 1) | SquareSet(e + 2)
+                                  : SquareSet(e - 1) | SquareSet(e - 2) | SquareSet(e - 3);
+  return p.board[e] == sign * kKing && p.board[rook] == sign * kRook &&
+         !((p.white_occupancy | p.black_occupancy) & path) &&
+         !IsAttackedBySide(block, e, kSide ^ 1) && !IsAttackedBySide(block, e + step, kSide ^ 1) &&
+         !IsAttackedBySide(block, e + 2 * step, kSide ^ 1);
 }
 
 inline constexpr int kQueenOnly[1] = {kQueen};

@@ -69,30 +69,12 @@ Move* Captures(const SearchBlock* block, int ply, Move* list, const Move* limit)
                                                              toward_h & ~last);
 }
 
-// Castling: the right, an empty path, king and rook at home, and no attacked
-// square among the king's start, passage and destination.
+// King side first, then queen side.
 template <int kSide>
 Move* ListCastling(const SearchBlock* block, int ply, Move* list, const Move* limit) {
-  const Position& p = block->position;
-  const PlyState& state = block->ply_state[ply];
-  const int status = kSide ? state.white_castle_status : state.black_castle_status;
-  if (status <= 0) return list;
-  const int enemy = kSide ^ 1;
-  const int sign = kSide ? 1 : -1;
   const int e = kSide ? E1 : E8;
-  const Bitboard occupied = p.white_occupancy | p.black_occupancy;
-  if (p.board[e] != sign * kKing) return list;
-  if ((status & 1) && list < limit && !(occupied & (SquareSet(e + 1) | SquareSet(e + 2))) &&
-      p.board[e + 3] == sign * kRook && !IsAttackedBySide(block, e, enemy) &&
-      !IsAttackedBySide(block, e + 1, enemy) && !IsAttackedBySide(block, e + 2, enemy)) {
-    *list++ = PackMove(e, e + 2, kKing);
-  }
-  if ((status & 2) && list < limit &&
-      !(occupied & (SquareSet(e - 1) | SquareSet(e - 2) | SquareSet(e - 3))) &&
-      p.board[e - 4] == sign * kRook && !IsAttackedBySide(block, e - 2, enemy) &&
-      !IsAttackedBySide(block, e - 1, enemy) && !IsAttackedBySide(block, e, enemy)) {
-    *list++ = PackMove(e, e - 2, kKing);
-  }
+  if (list < limit && CastlingIsOpen<kSide>(block, ply, true)) *list++ = PackMove(e, e + 2, kKing);
+  if (list < limit && CastlingIsOpen<kSide>(block, ply, false)) *list++ = PackMove(e, e - 2, kKing);
   return list;
 }
 

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdarg>
 
+#include "common/score.h"
 #include "common/shared_state.h"
 #include "platform/platform.h"
 
@@ -10,9 +11,6 @@ FILE* log_stream = nullptr;
 int console_colour = 1;
 
 namespace {
-
-constexpr int kMateScore = 32768;
-constexpr int kMateThreshold = 32468;
 
 // Long enough for every text below at the extremes of its arguments.
 constexpr int kFormatBufferSize = 32;

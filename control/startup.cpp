@@ -22,6 +22,13 @@ void AllocateSearchTables() {
   shared->threads_ready++;
 }
 
+void StartEngineWithoutFiles() {
+  AllocateSharedState();
+  AllocateBlockZero();
+  BuildGlobalTables();
+  AllocateSearchTables();
+}
+
 void PrintBanner() {
   PrintMasked(kDisplayAlways, "\nOlvane (64-bit)\n\n");
 }

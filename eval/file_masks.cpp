@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "eval/derived_tables.h"
+#include "eval/eval_squares.h"
 
 uint8_t file_mask_first[256];
 uint8_t file_mask_last[256];
@@ -12,6 +13,8 @@ uint8_t outside_by_two[256][256];
 uint8_t outside_by_one[256][256];
 
 namespace {
+
+using eval_squares::FileSetBit;
 
 // Bit 0 is the h-file: searching from the h-side, the h-side file of the
 // first pair of adjacent files, or 0.
@@ -43,10 +46,10 @@ void FillOutside(int o, int e) {
   int two = 0, one = 0;
   if (o != 0) {
     int a = file_mask_first[o], b = file_mask_last[o];
-    int c = file_mask_first[e & ~(0x80 >> a)];
+    int c = file_mask_first[e & ~FileSetBit(a)];
     if (a < c - 1) two = 1;
     if (a <= c + 1) one = 1;
-    c = file_mask_last[e & ~(0x80 >> b)];
+    c = file_mask_last[e & ~FileSetBit(b)];
     if (b > c + 1) ++two;
     if (b >= c - 1) ++one;
     // One file cannot be outside on both wings.

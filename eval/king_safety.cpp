@@ -48,8 +48,7 @@ int CountKingDefects(SearchBlock* block, int ply) {
   // The opposite-wing term judges only the side the search plays for.
   const bool judged = shared->asymmetry_on && shared->side_at_root == kSide;
 
-  int defects =
-      white ? king_defects_square_table[king] : black_square_tables[kKingDefectsSquareTable][king];
+  int defects = OwnSquareTable<kSide>(king_defects_square_table, kKingDefectsSquareTable)[king];
   const int file = FileOf(king);
   if (castle > 0) {
     if (castle == 1) defects += kside >> 1;

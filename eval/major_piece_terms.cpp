@@ -1,7 +1,6 @@
 // Rooks, queens, and the middlegame weighing of tropism against the enemy
 // king's defects.
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/masks.h"
 #include "eval/eval_squares.h"
@@ -12,6 +11,7 @@
 
 using eval_squares::ClampIndex;
 using eval_squares::Distance;
+using eval_squares::FileDistance;
 using eval_squares::FileSetBit;
 using eval_squares::OwnRank;
 
@@ -74,7 +74,7 @@ int ScoreRookFile(const MajorPieceView<kSide>& v, int square, int* score) {
   const Position& p = v.p;
   const int file = FileOf(square);
   const int reach = file_reach_count[square][FileIndex(p, square)];
-  const int file_distance = std::abs(file - FileOf(v.target));
+  const int file_distance = FileDistance(square, v.target);
   if (!((p.w_pawn | p.b_pawn) & file_bits[file])) {
     *score += reach * rook_open_file[file];
     return file_distance;
@@ -96,8 +96,7 @@ int ScoreRooksOf(const SearchBlock* block, int* tropism_total) {
   const MajorPieceView<kSide> v(block);
   const Position& p = v.p;
   constexpr int sign = kSide == kWhite ? 1 : -1;
-  const SquareTable& table =
-      kSide == kWhite ? rook_square_table : black_square_tables[kRookSquareTable];
+  const SquareTable& table = OwnSquareTable<kSide>(rook_square_table, kRookSquareTable);
   int score = 0;
   for (Bitboard rooks = v.own_rooks; rooks;) {
     const int s = LowestSquare(rooks);
@@ -137,7 +136,7 @@ int ScoreQueensOf(const SearchBlock* block, int* tropism_total) {
   const MajorPieceView<kSide> v(block);
   const Position& p = v.p;
   const bool white = kSide == kWhite;
-  const SquareTable& table = white ? queen_square_table : black_square_tables[kQueenSquareTable];
+  const SquareTable& table = OwnSquareTable<kSide>(queen_square_table, kQueenSquareTable);
   const int own_defects = white ? block->white_king_defects : block->black_king_defects;
   const int enemy_defects = white ? block->black_king_defects : block->white_king_defects;
   const int pawn_count = white ? p.white_pawns : p.black_pawns;
@@ -152,7 +151,7 @@ int ScoreQueensOf(const SearchBlock* block, int* tropism_total) {
         (RankAttacks(p, s) & v.own_rooks)) {
       score += queen_rook_on_7th_rank;
     }
-    const int file_distance = v.HasOwnPawnAhead(s) ? 7 : std::abs(file - target_file);
+    const int file_distance = v.HasOwnPawnAhead(s) ? 7 : FileDistance(s, v.target);
     *tropism_total +=
         std::max(queen_king_file_tropism[file_distance], queen_king_tropism[Distance(s, v.target)]);
     if (enemy_defects > own_defects + 4) score += queen_is_strong;

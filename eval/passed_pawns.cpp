@@ -30,7 +30,7 @@ int ScoreSidePassers(Bitboard pawns, uint8_t passed_files, int king, Bitboard oc
     // A torn entry may name a file without a pawn of this side.
     if (!(passed_files & FileSetBit(f)) || !on_file) continue;
     int pawn = HighestSquare(on_file), rank = RankOf(pawn);
-    if (std::abs(FileOf(king) - f) == 1 && RankOf(king) >= rank)
+    if (FileDistance(king, pawn) == 1 && RankOf(king) >= rank)
       score += supported_passed_pawn_value[rank];
     if (occupied & square_bit[pawn + 8]) score -= blockading_passed_pawn_value[rank];
   }

@@ -16,17 +16,13 @@
 
 namespace {
 
+using eval_squares::ClampIndex;
 using eval_squares::FileSetBit;
 
 // Every per-side rule below is written for a side whose pawns move up the
 // board. Black's pawns are handed in rank-mirrored (MirrorRanks), so the
 // same code scores both colours and a colour-mirrored structure scores
 // exactly the negated value. Files are not changed by the mirror.
-
-// Counts index tables of nine entries (0..8 pawns).
-int ClampCount(int count) {
-  return std::min(count, 8);
-}
 
 // What one side's pawns earn on their own, and what the entry records.
 struct SideSummary {
@@ -70,7 +66,7 @@ Bitboard BuildSafeAdvanceSet(Bitboard own, Bitboard enemy) {
 // walked until enemy pawns contest one or a pawn blocks the way.
 bool IsMobile(int q, Bitboard safe, Bitboard enemy, Bitboard pawns) {
   for (int s = q; s < q + 24 && s < 56; s += 8) {
-    int defenders = CountSetBits(safe & pawn_reach_black[s]);
+    int defenders = CountDefenders(safe, s);
     int attackers = CountAttackers(enemy, s);
     if (attackers - defenders > 1) return false;
     if (attackers > 0) return true;
@@ -116,7 +112,7 @@ bool IsCandidateByWalk(int q, Bitboard safe, Bitboard enemy, Bitboard pawns) {
       if (s == q) return false;
       break;
     }
-    defenders = CountSetBits(safe & pawn_reach_black[s]);
+    defenders = CountDefenders(safe, s);
     attackers = CountAttackers(enemy, s);
     if (attackers > 0) break;
     s += 8;
@@ -210,14 +206,14 @@ SideSummary ScoreSidePawns(Bitboard own, Bitboard enemy, const SquareTable& tabl
       if (IsMobile(q, safe, enemy, pawns)) side.mobile++;
       side.score -= ScoreWeakPawn(q, own, enemy, pawns);
       int on_file = CountSetBits(own & file_bits[f]);
-      if (on_file >= 2) side.score -= doubled_pawn_value[ClampCount(on_file)];
+      if (on_file >= 2) side.score -= doubled_pawn_value[ClampIndex(on_file, 9)];
       if (own & rank_neighbours[q]) side.score += pawn_duo;
     }
     ScorePassedOrCandidate(q, isolated, own, enemy, safe, pawns, &side);
   }
   side.score += ScoreSpace(own);
-  side.score -= isolated_pawn_value[ClampCount(side.isolated)];
-  side.score -= isolated_pawn_open_file_value[ClampCount(side.isolated_open)];
+  side.score -= isolated_pawn_value[ClampIndex(side.isolated, 9)];
+  side.score -= isolated_pawn_open_file_value[ClampIndex(side.isolated_open, 9)];
   return side;
 }
 
@@ -308,7 +304,7 @@ int ScoreRootSideTerms(const Position& p) {
   if (shared->opponent_is_engine) return score;
   // Square s is bit 63 - s, so a left shift by 8 moves each black pawn onto
   // the square below it: the white pawns it stands directly in front of.
-  int rams = ClampCount(CountSetBits(p.w_pawn & (p.b_pawn << 8)));
+  int rams = ClampIndex(CountSetBits(p.w_pawn & (p.b_pawn << 8)), 9);
   if (root == kWhite && p.white_pawns > 5) score -= ram_penalty_table[rams];
   if (root == kBlack && p.black_pawns > 5) score += ram_penalty_table[rams];
   return score;

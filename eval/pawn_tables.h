@@ -15,6 +15,7 @@
 #include <array>
 
 #include "common/bits.h"
+#include "common/move.h"
 #include "eval/parameters.h"
 
 // Indexes of the four catch masks.
@@ -57,6 +58,13 @@ extern std::array<SquareTable, kSquareTableKinds> black_square_tables;
 
 // Rebuilds every black copy from the current white tables.
 void MirrorSquareTables();
+
+// The side's own copy of a square table: White's table itself, or the black
+// copy of that kind.
+template <int kSide>
+const SquareTable& OwnSquareTable(const SquareTable& white_table, SquareTableKind kind) {
+  return kSide == kWhite ? white_table : black_square_tables[kind];
+}
 
 // A square set with its ranks reversed (square s becomes s ^ 56): each
 // rank is one byte. Black's pawn rules run as White's on mirrored sets.

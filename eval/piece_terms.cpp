@@ -16,11 +16,6 @@ using eval_squares::OwnSquare;
 namespace {
 
 template <int kSide>
-const SquareTable& OwnTable(const SquareTable& white_table, SquareTableKind kind) {
-  return kSide == kWhite ? white_table : black_square_tables[kind];
-}
-
-template <int kSide>
 bool IsBishopTrapped(const Position& p) {
   const Bitboard bishops = kSide == kWhite ? p.w_bishop : p.b_bishop;
   const Bitboard enemy_pawns = kSide == kWhite ? p.b_pawn : p.w_pawn;
@@ -86,8 +81,8 @@ bool IsOutOfEnemyPawnReach(const Position& p, int square) {
 template <int kSide>
 int ScoreKnightsOf(const SearchBlock* block, int* tropism_total) {
   const Position& p = block->position;
-  const SquareTable& outpost = OwnTable<kSide>(outpost_square_table, kOutpostSquareTable);
-  const SquareTable& table = OwnTable<kSide>(knight_square_table, kKnightSquareTable);
+  const SquareTable& outpost = OwnSquareTable<kSide>(outpost_square_table, kOutpostSquareTable);
+  const SquareTable& table = OwnSquareTable<kSide>(knight_square_table, kKnightSquareTable);
   const int target = kSide == kWhite ? block->black_tropism_square : block->white_tropism_square;
   int score = 0;
   for (Bitboard knights = kSide == kWhite ? p.w_knight : p.b_knight; knights;) {
@@ -104,8 +99,8 @@ int ScoreKnightsOf(const SearchBlock* block, int* tropism_total) {
 template <int kSide>
 int ScoreBishopsOf(const SearchBlock* block, int* tropism_total) {
   const Position& p = block->position;
-  const SquareTable& outpost = OwnTable<kSide>(outpost_square_table, kOutpostSquareTable);
-  const SquareTable& table = OwnTable<kSide>(bishop_square_table, kBishopSquareTable);
+  const SquareTable& outpost = OwnSquareTable<kSide>(outpost_square_table, kOutpostSquareTable);
+  const SquareTable& table = OwnSquareTable<kSide>(bishop_square_table, kBishopSquareTable);
   const int target = kSide == kWhite ? block->black_tropism_square : block->white_tropism_square;
   int score = 0;
   for (Bitboard bishops = kSide == kWhite ? p.w_bishop : p.b_bishop; bishops;) {

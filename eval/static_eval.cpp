@@ -25,7 +25,10 @@ namespace {
 // a minor piece is worth less than its points against a rook or queen. The
 // quarter and half of the bonus are shifted before the sign is set, so an
 // odd bonus still gives a position and its colour mirror opposite values.
+// With pawns and pieces below four units on both sides nothing is left to
+// trade.
 int ComputeTradeAdjustment(const Position& p) {
+  if (p.white_pawns + p.white_pieces < 4 && p.black_pawns + p.black_pieces < 4) return 0;
   const int bonus = bad_trade_bonus;
   const int white_minors = p.white_minors, black_minors = p.black_minors;
   const int white_majors = p.white_majors, black_majors = p.black_majors;
@@ -50,10 +53,6 @@ int ComputeTradeAdjustment(const Position& p) {
   if (p.w_queen && !p.b_queen) return bonus >> 1;
   if (p.b_queen && !p.w_queen) return -(bonus >> 1);
   return 0;
-}
-
-bool HasTradeAdjustment(const Position& p) {
-  return p.white_pawns + p.white_pieces >= 4 || p.black_pawns + p.black_pieces >= 4;
 }
 
 // Only rook pawns on one file (and no bishop that controls the queening
@@ -108,19 +107,12 @@ int IsKingBoxedIn(const SearchBlock* block, int king, int enemy) {
   return 1;
 }
 
-// The can-win mask, with the bare-king stalemate.
+// The can-win mask; a bare king to move that is stalemated makes it 0.
 int ComputeCanWinMask(const SearchBlock* block, int wtm) {
   const Position& p = block->position;
   if (p.white_pieces > 12 || p.black_pieces > 12) return kWhiteCanWin | kBlackCanWin;
-  int winnable = FindWinnableSides(block);
-  if (wtm) {
-    if (!p.white_pawns && !p.white_pieces && TestBareKingStalemate(block, 0, 2, 0)) winnable = 0;
-  } else if (!p.black_pawns && !p.black_pieces &&
-             (edge_opposition_zone[p.black_king] & square_bit[p.white_king]) &&
-             TestBareKingStalemate(block, 0, 1, 0)) {
-    winnable = 0;
-  }
-  return winnable;
+  const int winnable = FindWinnableSides(block);
+  return TestBareKingStalemate(block, wtm, 0, 0) ? 0 : winnable;
 }
 
 // Outside passers, from the pawn hash flags; a lone outside passer counts
@@ -353,11 +345,13 @@ int Evaluate(SearchBlock* block, int ply, int wtm, int alpha, int beta, EvalBrea
   if constexpr (kRecord) out->winnable = winnable;
   const bool pawnless = !(p.w_pawn | p.b_pawn);
   if (!winnable && pawnless) {
-    if constexpr (kRecord) out->exit_kind = kEvalDeadDraw;
-    if constexpr (kRecord) out->score = sign * shared->draw_value[wtm];
+    if constexpr (kRecord) {
+      out->exit_kind = kEvalDeadDraw;
+      out->score = sign * shared->draw_value[wtm];
+    }
     return shared->draw_value[wtm];
   }
-  const int trades = HasTradeAdjustment(p) ? ComputeTradeAdjustment(p) : 0;
+  const int trades = ComputeTradeAdjustment(p);
   int s = p.material_evaluation + trades;
   if constexpr (kRecord) {
     out->material = p.material_evaluation;
@@ -380,8 +374,10 @@ int Evaluate(SearchBlock* block, int ply, int wtm, int alpha, int beta, EvalBrea
   if constexpr (kRecord) out->lazy_estimate = lazy_estimate;
   int bound = 0;
   if (winnable == (kWhiteCanWin | kBlackCanWin) && IsLazyCutoff(sign * s, alpha, beta, &bound)) {
-    if constexpr (kRecord) out->exit_kind = kEvalLazyCutoff;
-    if constexpr (kRecord) out->score = sign * bound;
+    if constexpr (kRecord) {
+      out->exit_kind = kEvalLazyCutoff;
+      out->score = sign * bound;
+    }
     return bound;
   }
   block->eval_count++;
@@ -413,7 +409,7 @@ int ComputeStaticScoreWithBreakdown(SearchBlock* block, int ply, int wtm, int al
 
 int ComputeMaterialWithTrades(const SearchBlock* block) {
   const Position& p = block->position;
-  return p.material_evaluation + (HasTradeAdjustment(p) ? ComputeTradeAdjustment(p) : 0);
+  return p.material_evaluation + ComputeTradeAdjustment(p);
 }
 
 int FindWinnableSides(const SearchBlock* block) {

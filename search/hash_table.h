@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "common/pawn_hash_entry.h"
+#include "common/score.h"
 #include "common/search_block.h"
 
 struct HashEntry {
@@ -50,8 +51,6 @@ inline constexpr int kProbeTablebase = 5;
 
 // Stored depth of an exact tablebase result.
 inline constexpr int kTablebaseDraft = 32000;
-// Scores beyond this in absolute value are mates.
-inline constexpr int kMateThreshold = 32468;
 
 // Data word of an emptied entry: age 7, everything else 0.
 inline constexpr uint64_t kEmptiedEntryData = uint64_t{7} << 61;

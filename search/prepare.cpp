@@ -60,12 +60,9 @@ void BuildSearchCurves(int wtm) {
   std::array<int, 64>& other_side = wtm ? black_defect_curve : white_defect_curve;
   for (int i = 0; i < 64; i++) {
     int defects = king_safety_indirect_temper[i];
-    root_side[i] = defects;
-    other_side[i] = defects + defects * king_safety_asymmetry / 100;
-  }
-  for (int i = 0; i < 64; i++) {
-    white_defect_curve[i] = king_safety_scale_factor * white_defect_curve[i] / 100;
-    black_defect_curve[i] = king_safety_scale_factor * black_defect_curve[i] / 100;
+    int asymmetric = defects + defects * king_safety_asymmetry / 100;
+    root_side[i] = king_safety_scale_factor * defects / 100;
+    other_side[i] = king_safety_scale_factor * asymmetric / 100;
   }
   for (int i = 0; i < 128; i++) {
     tropism_curve[i] = king_tropism_by_defects[i] * king_safety_tropism_scale_factor / 100;

@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "board/fen.h"
-
 #include "common/shared_state.h"
 #include "control/startup.h"
 
 void InitEngineForTests() {
-  AllocateSharedState();
-  AllocateBlockZero();
-  BuildGlobalTables();
-  AllocateSearchTables();
+  StartEngineWithoutFiles();
 }
 
 std::string SharedDataPath(const std::string& file) {

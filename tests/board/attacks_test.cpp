@@ -22,6 +22,7 @@ using move_lists::kKiwipete;
 
 using move_lists::AllMoves;
 using move_lists::BlockZero;
+using move_lists::LegalMoves;
 using move_lists::LegalOnly;
 using move_lists::MoveText;
 
@@ -83,10 +84,7 @@ bool NaivePinned(const int8_t* board, int king, int square) {
 template <typename Visit>
 void WalkRandomly(uint32_t seed, int plies, Visit visit) {
   std::vector<std::string> fens = {kInitial, kKiwipete};
-  std::string path = SharedDataPath("perft.epd");
-  if (!path.empty()) {
-    for (const auto& c : move_lists::ReadPerftCases(path)) fens.push_back(c.fen);
-  }
+  for (const std::string& fen : move_lists::PerftSuiteFens()) fens.push_back(fen);
   std::mt19937 random(seed);
   for (const std::string& fen : fens) {
     SetupTestPosition(fen);
@@ -95,7 +93,7 @@ void WalkRandomly(uint32_t seed, int plies, Visit visit) {
     int side = wtm;
     for (int ply = 0; ply < plies; ++ply) {
       visit(block, ply, side);
-      std::vector<Move> legal = LegalOnly(block, ply, side, AllMoves(block, ply, side));
+      std::vector<Move> legal = LegalMoves(block, ply, side);
       if (legal.empty()) break;
       Move m = legal[random() % legal.size()];
       PlayMoveAtPly(block, ply, m, side);

@@ -25,19 +25,13 @@
 
 namespace {
 
+using move_lists::BlockZero;
+using move_lists::kInitial;
 using move_lists::LegalMoves;
 
 // Every kind of man for both sides, castling rights and an en-passant square.
 constexpr const char* kRichPosition =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/Pp2P3/2N2Q1p/1PPBBPPP/R3K2R b KQkq a3 0 1";
-
-SearchBlock* Block() {
-  return shared->block_table[0];
-}
-
-Bitboard Bit(int square) {
-  return Bitboard{1} << (63 - square);
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -55,7 +49,7 @@ std::string ReadFile(const std::string& path) {
 
 TEST(PrintTwoBitboards, SideBySideRankEightFirst) {
   testing::internal::CaptureStdout();
-  PrintTwoBitboards(Bit(A1) | Bit(H8), Bit(E4));
+  PrintTwoBitboards(SquareSet(A1) | SquareSet(H8), SquareSet(E4));
   const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0], "  56 - - - - - - - X      56 - - - - - - - - ");
@@ -83,26 +77,19 @@ void CheckTree(SearchBlock* block, int ply, int side, int depth) {
 
 TEST(CheckBoardConsistency, SoundPositionsPassSilently) {
   std::vector<std::string> fens = {
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", kRichPosition,
-      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      kInitial, kRichPosition, "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
       "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
       "4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1"};
-  const std::string path = SharedDataPath("perft.epd");
-  if (!path.empty()) {
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty()) fens.push_back(line.substr(0, line.find(';')));
-    }
-  }
+  for (const std::string& fen : move_lists::PerftSuiteFens()) fens.push_back(fen);
   testing::internal::CaptureStdout();
   for (const std::string& fen : fens) {
     SetupTestPosition(fen);
-    CheckBoardConsistency(Block(), 0, 0, "set-up");
+    CheckBoardConsistency(BlockZero(), 0, 0, "set-up");
   }
   for (size_t i = 0; i < 5; ++i) {
     SetupTestPosition(fens[i]);
-    Block()->ply_state[1] = Block()->ply_state[0];
-    CheckTree(Block(), 1, wtm, 3);
+    BlockZero()->ply_state[1] = BlockZero()->ply_state[0];
+    CheckTree(BlockZero(), 1, wtm, 3);
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
@@ -116,10 +103,10 @@ struct Damage {
 
 const std::vector<Damage> kDamages = {
     {"white_occupancy",
-     [](SearchBlock* b) { b->position.white_occupancy ^= Bit(E3); },
+     [](SearchBlock* b) { b->position.white_occupancy ^= SquareSet(E3); },
      {"ERROR white occupied squares is bad!"}},
     {"black_occupancy",
-     [](SearchBlock* b) { b->position.black_occupancy ^= Bit(A8); },
+     [](SearchBlock* b) { b->position.black_occupancy ^= SquareSet(A8); },
      {"ERROR black occupied squares is bad!"}},
     {"rotated_left90",
      [](SearchBlock* b) { b->position.occupancy_rotated_left90 ^= 1; },
@@ -131,10 +118,10 @@ const std::vector<Damage> kDamages = {
      [](SearchBlock* b) { b->position.occupancy_rotated_right45 ^= 1; },
      {"ERROR occupied squares (rotated right 45) is bad!"}},
     {"bishops_queens",
-     [](SearchBlock* b) { b->position.bishops_queens ^= Bit(D4); },
+     [](SearchBlock* b) { b->position.bishops_queens ^= SquareSet(D4); },
      {"ERROR bishops_queens is bad!"}},
     {"rooks_queens",
-     [](SearchBlock* b) { b->position.rooks_queens ^= Bit(A1); },
+     [](SearchBlock* b) { b->position.rooks_queens ^= SquareSet(A1); },
      {"ERROR rooks_queens is bad!"}},
     {"material_evaluation",
      [](SearchBlock* b) { b->position.material_evaluation += 7; },
@@ -188,7 +175,7 @@ const std::vector<Damage> kDamages = {
      [](SearchBlock* b) { b->ply_state[0].white_castle_status = 1; },
      {"ERROR!  hash_key is bad."}},
     {"two men on one square",
-     [](SearchBlock* b) { b->position.b_pawn ^= Bit(A2); },
+     [](SearchBlock* b) { b->position.b_pawn ^= SquareSet(A2); },
      {"ERROR black occupied squares is bad!", "ERROR two pieces on same square",
       "ERROR  material_evaluation is wrong, good=-100, bad=0",
       "ERROR  black_pawns is wrong, good=9, bad=8", "ERROR!  board[8]=1, should be -1",
@@ -210,7 +197,7 @@ bool IsBitboardRow(const std::string& row) {
 // In the child: stdout goes to a file that the parent reads afterwards.
 void DamageAndCheck(const Damage& damage, const std::string& output) {
   if (std::freopen(output.c_str(), "w", stdout) == nullptr) std::exit(2);
-  SearchBlock* block = Block();
+  SearchBlock* block = BlockZero();
   block->node_count = 4711;
   damage.apply(block);
   CheckBoardConsistency(block, 0, PackMove(E2, E4, kPawn), "Main(1)");
@@ -223,7 +210,7 @@ TEST(CheckBoardConsistencyDeathTest, OneDamagedFieldPrintsItsLinesAndExits) {
     const Damage& damage = kDamages[index];
     SCOPED_TRACE(damage.name);
     // The initial position: every count and the material are known.
-    SetupTestPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    SetupTestPosition(kInitial);
     const std::string output = (std::filesystem::temp_directory_path() /
                                 ("olvane_consistency_" + unique + "_" + std::to_string(index)))
                                    .string();
@@ -269,13 +256,13 @@ TEST(CheckBoardConsistencyDeathTest, OneDamagedFieldPrintsItsLinesAndExits) {
 void DamageQuietlyAndCheck(const std::string& output) {
   if (std::freopen(output.c_str(), "w", stdout) == nullptr) std::exit(2);
   shared->display_mask = kDisplayAlways & ~kDisplayGeneral;
-  Block()->position.material_evaluation += 7;
-  CheckBoardConsistency(Block(), 0, PackMove(E2, E4, kPawn), "Main(2)");
+  BlockZero()->position.material_evaluation += 7;
+  CheckBoardConsistency(BlockZero(), 0, PackMove(E2, E4, kPawn), "Main(2)");
   std::exit(0);
 }
 
 TEST(CheckBoardConsistencyDeathTest, DiagnosticsShowWhenFieldLinesAreHidden) {
-  SetupTestPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  SetupTestPosition(kInitial);
   const std::string output =
       (std::filesystem::temp_directory_path() /
        ("olvane_consistency_quiet_" + std::to_string(std::random_device{}())))

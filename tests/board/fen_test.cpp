@@ -12,20 +12,19 @@
 #include "book/book_progress.h"
 #include "common/shared_state.h"
 #include "control/output.h"
+#include "move_lists.h"
 #include "search/previous_search.h"
 #include "test_support.h"
 
 namespace {
 
-constexpr const char* kInitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+using move_lists::BlockZero;
+using move_lists::kInitial;
+
 constexpr const char* kFallback = "Illegal position, using normal initial chess position\n";
 // A position unlike the initial one, so a kept position is told apart from
 // a fallback.
 constexpr const char* kSentinelFen = "4k3/8/8/8/8/8/8/4K2R b K - 5 40";
-
-SearchBlock* Block() {
-  return shared->block_table[0];
-}
 
 // What set-up leaves behind: the Position, ply state 0, side and list top.
 struct GameState {
@@ -37,10 +36,10 @@ struct GameState {
 
 GameState Capture() {
   GameState g;
-  std::memcpy(&g.position, &Block()->position, sizeof g.position);
-  g.state = Block()->ply_state[0];
+  std::memcpy(&g.position, &BlockZero()->position, sizeof g.position);
+  g.state = BlockZero()->ply_state[0];
   g.side = wtm;
-  g.history_top = Block()->key_history_top;
+  g.history_top = BlockZero()->key_history_top;
   return g;
 }
 
@@ -61,9 +60,9 @@ class FenTest : public testing::Test {
   void SetUp() override {
     start_fen[0] = '\0';
     testing::internal::CaptureStdout();
-    SetStartPosition(&Block()->ply_state[0]);
+    SetStartPosition(&BlockZero()->ply_state[0]);
     initial_ = Capture();
-    SetupTestPosition(kInitialFen);
+    SetupTestPosition(kInitial);
     after_initial_fen_ = Capture();
     SetupTestPosition(kSentinelFen);
     testing::internal::GetCapturedStdout();
@@ -187,15 +186,15 @@ TEST_F(FenTest, MessagesAndFallbacks) {
       case kSetUp:
         EXPECT_FALSE(Same(Capture(), sentinel_));
         EXPECT_FALSE(IsFallback());
-        EXPECT_EQ(Block()->key_history_top, 0);
+        EXPECT_EQ(BlockZero()->key_history_top, 0);
         break;
     }
   }
 }
 
 TEST_F(FenTest, InitialPositionFields) {
-  EXPECT_EQ(SetUpCapturingOutput(kInitialFen), "");
-  const Position& p = Block()->position;
+  EXPECT_EQ(SetUpCapturingOutput(kInitial), "");
+  const Position& p = BlockZero()->position;
   EXPECT_EQ(p.TotalPieces, 32);
   EXPECT_EQ(p.material_evaluation, 0);
   EXPECT_EQ(p.white_pieces, 31);
@@ -214,11 +213,11 @@ TEST_F(FenTest, InitialPositionFields) {
   EXPECT_EQ(BishopAttacks(p, A1), square_bit[B2]);
   EXPECT_EQ(BishopAttacks(p, E4) & (square_bit[D5] | square_bit[F3] | square_bit[C6]),
             square_bit[D5] | square_bit[F3] | square_bit[C6]);
-  EXPECT_EQ(Block()->ply_state[0].white_castle_status, 3);
-  EXPECT_EQ(Block()->ply_state[0].black_castle_status, 3);
+  EXPECT_EQ(BlockZero()->ply_state[0].white_castle_status, 3);
+  EXPECT_EQ(BlockZero()->ply_state[0].black_castle_status, 3);
   EXPECT_EQ(wtm, 1);
-  EXPECT_EQ(Block()->key_history_top, 0);
-  EXPECT_EQ(Block()->key_history[0], p.hash_key);
+  EXPECT_EQ(BlockZero()->key_history_top, 0);
+  EXPECT_EQ(BlockZero()->key_history[0], p.hash_key);
   // The standard position built without FEN is the same position.
   EXPECT_EQ(std::memcmp(&p, &initial_.position, sizeof p), 0);
   EXPECT_EQ(initial_.history_top, -1);
@@ -226,7 +225,7 @@ TEST_F(FenTest, InitialPositionFields) {
 
 TEST_F(FenTest, MaterialAndCountsOfAnUnevenPosition) {
   ASSERT_EQ(SetUpCapturingOutput("r3k3/1q1n4/8/8/8/8/PPP5/1B2K2R b K - 0 1"), "");
-  const Position& p = Block()->position;
+  const Position& p = BlockZero()->position;
   EXPECT_EQ(p.material_evaluation, 3 * 100 + 300 + 500 - (500 + 900 + 300));
   EXPECT_EQ(p.white_pieces, 8);
   EXPECT_EQ(p.white_minors, 1);
@@ -238,7 +237,7 @@ TEST_F(FenTest, MaterialAndCountsOfAnUnevenPosition) {
   EXPECT_EQ(p.rooks_queens, square_bit[A8] | square_bit[B7] | square_bit[H1]);
   EXPECT_EQ(p.bishops_queens, square_bit[B7] | square_bit[B1]);
   EXPECT_EQ(wtm, 0);
-  EXPECT_EQ(Block()->ply_state[0].white_castle_status, 1);
+  EXPECT_EQ(BlockZero()->ply_state[0].white_castle_status, 1);
 }
 
 TEST_F(FenTest, EnPassantSquareKeptOnlyWhenCapturable) {
@@ -261,20 +260,20 @@ TEST_F(FenTest, EnPassantSquareKeptOnlyWhenCapturable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
     EXPECT_EQ(SetUpCapturingOutput(c.fen), "");
-    EXPECT_EQ(Block()->ply_state[0].ep_square, c.ep_square);
+    EXPECT_EQ(BlockZero()->ply_state[0].ep_square, c.ep_square);
     uint64_t key = 0, pawn_key = 0;
-    ComposePositionKeys(&Block()->position, &Block()->ply_state[0], &key, &pawn_key);
-    EXPECT_EQ(Block()->position.hash_key, key);
+    ComposePositionKeys(&BlockZero()->position, &BlockZero()->ply_state[0], &key, &pawn_key);
+    EXPECT_EQ(BlockZero()->position.hash_key, key);
   }
   SetUpCapturingOutput("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
-  const uint64_t from_fen = Block()->position.hash_key;
-  SetUpCapturingOutput(kInitialFen);
-  PlayGameMove(Block(), PackMove(E2, E4, kPawn), 1);
-  EXPECT_EQ(Block()->position.hash_key, from_fen);
+  const uint64_t from_fen = BlockZero()->position.hash_key;
+  SetUpCapturingOutput(kInitial);
+  PlayGameMove(BlockZero(), PackMove(E2, E4, kPawn), 1);
+  EXPECT_EQ(BlockZero()->position.hash_key, from_fen);
 }
 
 TEST_F(FenTest, NewPositionClearsTheSearchMemory) {
-  SearchBlock* block = Block();
+  SearchBlock* block = BlockZero();
   block->white_history[100] = 5;
   block->black_history[4095] = 6;
   block->killer_pair[64][1] = 7;
@@ -286,7 +285,7 @@ TEST_F(FenTest, NewPositionClearsTheSearchMemory) {
   moves_since_book = 9;
   shared->estimate_margin = 1;
   shared->positional_margin = 2;
-  ASSERT_EQ(SetUpCapturingOutput(kInitialFen), "");
+  ASSERT_EQ(SetUpCapturingOutput(kInitial), "");
   EXPECT_EQ(block->white_history[100], 0);
   EXPECT_EQ(block->black_history[4095], 0);
   EXPECT_EQ(block->killer_pair[64][1], 0u);
@@ -302,24 +301,24 @@ TEST_F(FenTest, NewPositionClearsTheSearchMemory) {
 
 TEST_F(FenTest, StoredStartFen) {
   std::strcpy(start_fen, "4k3/8/8/8/8/8/8/4K2R b K - 0 1");
-  Block()->white_history[7] = 3;
+  BlockZero()->white_history[7] = 3;
   testing::internal::CaptureStdout();
-  SetStartPosition(&Block()->ply_state[0]);
+  SetStartPosition(&BlockZero()->ply_state[0]);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(wtm, 0);
-  EXPECT_EQ(Block()->position.board[H1], kRook);
-  EXPECT_EQ(Block()->ply_state[0].white_castle_status, 1);
-  EXPECT_EQ(Block()->key_history_top, 0);
+  EXPECT_EQ(BlockZero()->position.board[H1], kRook);
+  EXPECT_EQ(BlockZero()->ply_state[0].white_castle_status, 1);
+  EXPECT_EQ(BlockZero()->key_history_top, 0);
   // Set-up from the start position keeps the search memory.
-  EXPECT_EQ(Block()->white_history[7], 3);
-  Block()->white_history[7] = 0;
+  EXPECT_EQ(BlockZero()->white_history[7], 3);
+  BlockZero()->white_history[7] = 0;
 }
 
 // A stored start FEN that fails must not call itself again without end.
 TEST_F(FenTest, BadStoredStartFenFallsBackOnce) {
   std::strcpy(start_fen, "8/8/8/8 w - -");
   testing::internal::CaptureStdout();
-  SetStartPosition(&Block()->ply_state[0]);
+  SetStartPosition(&BlockZero()->ply_state[0]);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             std::string("illegal position, white must have exactly one king\n"
                         "illegal position, black must have exactly one king\n") +
@@ -328,18 +327,18 @@ TEST_F(FenTest, BadStoredStartFenFallsBackOnce) {
   // A full 81-byte text without a terminator is read no further than it.
   std::memset(start_fen, 'p', sizeof start_fen);
   testing::internal::CaptureStdout();
-  SetStartPosition(&Block()->ply_state[0]);
+  SetStartPosition(&BlockZero()->ply_state[0]);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             std::string("more than 8 squares on one rank\n"));
 }
 
 TEST_F(FenTest, DeriveBitboardsEmptiesTheListOnlyForTheGameState) {
-  SetUpCapturingOutput(kInitialFen);
-  ASSERT_EQ(Block()->key_history_top, 0);
-  DeriveBitboards(&Block()->ply_state[1]);
-  EXPECT_EQ(Block()->key_history_top, 0);
-  DeriveBitboards(&Block()->ply_state[0]);
-  EXPECT_EQ(Block()->key_history_top, -1);
+  SetUpCapturingOutput(kInitial);
+  ASSERT_EQ(BlockZero()->key_history_top, 0);
+  DeriveBitboards(&BlockZero()->ply_state[1]);
+  EXPECT_EQ(BlockZero()->key_history_top, 0);
+  DeriveBitboards(&BlockZero()->ply_state[0]);
+  EXPECT_EQ(BlockZero()->key_history_top, -1);
 }
 
 // The field messages are written straight to standard output: shown whatever

@@ -6,6 +6,7 @@
 #include "board/fen.h"
 #include "board/hash_keys.h"
 #include "common/shared_state.h"
+#include "move_lists.h"
 #include "test_support.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST(HashKeys, DistinctKeys) {
 }
 
 TEST(HashKeys, InitialPositionCarriesOnlyPieceKeys) {
-  SetupTestPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  SetupTestPosition(move_lists::kInitial);
   const Position& p = GamePosition();
   uint64_t pieces_only = 0;
   uint64_t pawns_only = 0;
@@ -89,7 +90,7 @@ TEST(HashKeys, InitialPositionCarriesOnlyPieceKeys) {
 }
 
 TEST(HashKeys, CastleKeysAreThoseOfAbsentRights) {
-  SetupTestPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  SetupTestPosition(move_lists::kInitial);
   const Position& p = GamePosition();
   const uint64_t all_rights = p.hash_key;
   struct Case {

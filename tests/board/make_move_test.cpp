@@ -6,23 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "board/attacks.h"
 #include "board/fen.h"
 #include "board/hash_keys.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
 #include "common/shared_state.h"
 #include "control/output.h"
 #include "eval/parameters.h"
+#include "move_lists.h"
 #include "test_support.h"
 
 namespace {
 
-constexpr const char* kInitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-SearchBlock* Block() {
-  return shared->block_table[0];
-}
+using move_lists::BlockZero;
+using move_lists::kInitial;
+using move_lists::kKiwipete;
 
 int SquareOf(const char* text) {
   return SquareAt(text[0] - 'a', text[1] - '1');
@@ -30,7 +27,7 @@ int SquareOf(const char* text) {
 
 // "e2e4", "b7a8q": the move word as the generators would emit it here.
 Move MoveFromText(const std::string& text) {
-  const Position& p = Block()->position;
+  const Position& p = BlockZero()->position;
   const int from = SquareOf(text.c_str());
   const int to = SquareOf(text.c_str() + 2);
   const int piece = std::abs(p.board[from]);
@@ -43,7 +40,7 @@ Move MoveFromText(const std::string& text) {
 
 Position Snapshot() {
   Position copy;
-  std::memcpy(&copy, &Block()->position, sizeof copy);
+  std::memcpy(&copy, &BlockZero()->position, sizeof copy);
   return copy;
 }
 
@@ -55,11 +52,11 @@ bool SameBytes(const Position& a, const Position& b) {
 // move making kept incrementally, the keys included.
 void ExpectViewsMatchBoard(int ply) {
   const Position kept = Snapshot();
-  const int history_top = Block()->key_history_top;
-  DeriveBitboards(&Block()->ply_state[ply]);
+  const int history_top = BlockZero()->key_history_top;
+  DeriveBitboards(&BlockZero()->ply_state[ply]);
   const Position rebuilt = Snapshot();
-  std::memcpy(&Block()->position, &kept, sizeof kept);
-  Block()->key_history_top = history_top;
+  std::memcpy(&BlockZero()->position, &kept, sizeof kept);
+  BlockZero()->key_history_top = history_top;
   EXPECT_TRUE(SameBytes(kept, rebuilt)) << "at ply " << ply;
   EXPECT_EQ(kept.hash_key, rebuilt.hash_key) << "at ply " << ply;
   EXPECT_EQ(kept.pawn_hash_key, rebuilt.pawn_hash_key) << "at ply " << ply;
@@ -74,7 +71,7 @@ class MakeMoveTest : public testing::Test {
     SetupTestPosition(fen);
     const std::string messages = testing::internal::GetCapturedStdout();
     ASSERT_EQ(messages, "") << fen;
-    Block()->ply_state[1] = Block()->ply_state[0];
+    BlockZero()->ply_state[1] = BlockZero()->ply_state[0];
     side_ = wtm;
     ply_ = 1;
   }
@@ -86,7 +83,7 @@ class MakeMoveTest : public testing::Test {
       const Move move = MoveFromText(text);
       before_.push_back(Snapshot());
       played_.push_back(move);
-      PlayMoveAtPly(Block(), ply_, move, side_);
+      PlayMoveAtPly(BlockZero(), ply_, move, side_);
       ExpectViewsMatchBoard(ply_ + 1);
       ++ply_;
       side_ ^= 1;
@@ -97,14 +94,14 @@ class MakeMoveTest : public testing::Test {
     while (!played_.empty()) {
       --ply_;
       side_ ^= 1;
-      TakeBackMoveAtPly(Block(), ply_, played_.back(), side_);
-      EXPECT_TRUE(SameBytes(before_.back(), Block()->position)) << "taking back ply " << ply_;
+      TakeBackMoveAtPly(BlockZero(), ply_, played_.back(), side_);
+      EXPECT_TRUE(SameBytes(before_.back(), BlockZero()->position)) << "taking back ply " << ply_;
       played_.pop_back();
       before_.pop_back();
     }
   }
 
-  const PlyState& State() const { return Block()->ply_state[ply_]; }
+  const PlyState& State() const { return BlockZero()->ply_state[ply_]; }
 
   int side_ = 1;
   int ply_ = 1;
@@ -113,26 +110,26 @@ class MakeMoveTest : public testing::Test {
 };
 
 TEST_F(MakeMoveTest, DoublePushWithoutEnemyPawnSetsNoEnPassantSquare) {
-  SetUpFen(kInitialFen);
-  const uint64_t key = Block()->position.hash_key;
-  const uint64_t pawn_key = Block()->position.pawn_hash_key;
+  SetUpFen(kInitial);
+  const uint64_t key = BlockZero()->position.hash_key;
+  const uint64_t pawn_key = BlockZero()->position.pawn_hash_key;
   PlayLine({"e2e4"});
   EXPECT_EQ(State().ep_square, 0);
   const uint64_t step = piece_keys[kWhitePawnKeys][E2] ^ piece_keys[kWhitePawnKeys][E4];
-  EXPECT_EQ(Block()->position.hash_key, key ^ step);
-  EXPECT_EQ(Block()->position.pawn_hash_key, pawn_key ^ step);
+  EXPECT_EQ(BlockZero()->position.hash_key, key ^ step);
+  EXPECT_EQ(BlockZero()->position.pawn_hash_key, pawn_key ^ step);
   TakeBackAll();
 }
 
 TEST_F(MakeMoveTest, EnPassantSquareLivesOnePly) {
-  SetUpFen(kInitialFen);
+  SetUpFen(kInitial);
   PlayLine({"e2e4", "d7d5", "e4e5", "f7f5"});
   EXPECT_EQ(State().ep_square, F6);
   uint64_t without_ep = 0, pawn_key = 0;
   PlyState no_ep = State();
   no_ep.ep_square = 0;
-  ComposePositionKeys(&Block()->position, &no_ep, &without_ep, &pawn_key);
-  EXPECT_EQ(Block()->position.hash_key ^ without_ep, ep_keys[F6]);
+  ComposePositionKeys(&BlockZero()->position, &no_ep, &without_ep, &pawn_key);
+  EXPECT_EQ(BlockZero()->position.hash_key ^ without_ep, ep_keys[F6]);
   PlayLine({"g1f3"});
   EXPECT_EQ(State().ep_square, 0);
   TakeBackAll();
@@ -140,14 +137,14 @@ TEST_F(MakeMoveTest, EnPassantSquareLivesOnePly) {
 
 TEST_F(MakeMoveTest, EnPassantCaptureRemovesThePawnBehind) {
   SetUpFen("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
-  ASSERT_EQ(Block()->ply_state[1].ep_square, F6);
-  Block()->ply_state[1].reversible_plies = 7;
-  const int total = Block()->position.TotalPieces;
-  const int material = Block()->position.material_evaluation;
+  ASSERT_EQ(BlockZero()->ply_state[1].ep_square, F6);
+  BlockZero()->ply_state[1].reversible_plies = 7;
+  const int total = BlockZero()->position.TotalPieces;
+  const int material = BlockZero()->position.material_evaluation;
   const Move capture = MoveFromText("e5f6");
   EXPECT_EQ(MoveCaptured(capture), kPawn);
   PlayLine({"e5f6"});
-  const Position& p = Block()->position;
+  const Position& p = BlockZero()->position;
   EXPECT_EQ(p.board[F5], 0);
   EXPECT_EQ(p.board[F6], kPawn);
   EXPECT_EQ(p.TotalPieces, total - 1);
@@ -155,7 +152,7 @@ TEST_F(MakeMoveTest, EnPassantCaptureRemovesThePawnBehind) {
   EXPECT_EQ(p.material_evaluation, material + pawn_value);
   EXPECT_EQ(State().reversible_plies, 0);
   TakeBackAll();
-  EXPECT_EQ(Block()->position.board[F5], -kPawn);
+  EXPECT_EQ(BlockZero()->position.board[F5], -kPawn);
 }
 
 TEST_F(MakeMoveTest, CastlingStatusRecordsThePlyAndMovesTheRook) {
@@ -163,9 +160,9 @@ TEST_F(MakeMoveTest, CastlingStatusRecordsThePlyAndMovesTheRook) {
   PlayLine({"a2a3", "a7a6"});
   ASSERT_EQ(ply_, 3);
   const uint8_t counting = State().reversible_plies;
-  const uint64_t key = Block()->position.hash_key;
+  const uint64_t key = BlockZero()->position.hash_key;
   PlayLine({"e1g1"});
-  const Position& p = Block()->position;
+  const Position& p = BlockZero()->position;
   EXPECT_EQ(State().white_castle_status, -3);
   EXPECT_EQ(State().black_castle_status, 3);
   EXPECT_EQ(p.board[G1], kKing);
@@ -178,17 +175,17 @@ TEST_F(MakeMoveTest, CastlingStatusRecordsThePlyAndMovesTheRook) {
   EXPECT_EQ(p.hash_key ^ key ^ moved, castle_keys[1][kKingSideKey] ^ castle_keys[1][kQueenSideKey]);
   PlayLine({"e8c8"});
   EXPECT_EQ(State().black_castle_status, -4);
-  EXPECT_EQ(Block()->position.board[D8], -kRook);
-  EXPECT_EQ(Block()->position.board[A8], 0);
+  EXPECT_EQ(BlockZero()->position.board[D8], -kRook);
+  EXPECT_EQ(BlockZero()->position.board[A8], 0);
   TakeBackAll();
 }
 
 TEST_F(MakeMoveTest, CastlingAsGameMoveLeavesNoRights) {
   SetUpFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-  PlayGameMove(Block(), MoveFromText("e1c1"), 1);
-  EXPECT_EQ(Block()->ply_state[0].white_castle_status, 0);
-  EXPECT_EQ(Block()->ply_state[0].black_castle_status, 3);
-  EXPECT_EQ(Block()->position.board[D1], kRook);
+  PlayGameMove(BlockZero(), MoveFromText("e1c1"), 1);
+  EXPECT_EQ(BlockZero()->ply_state[0].white_castle_status, 0);
+  EXPECT_EQ(BlockZero()->ply_state[0].black_castle_status, 3);
+  EXPECT_EQ(BlockZero()->position.board[D1], kRook);
   ExpectViewsMatchBoard(0);
 }
 
@@ -229,7 +226,7 @@ TEST_F(MakeMoveTest, PromotionWithCapture) {
   SetUpFen("r3k3/1P6/8/8/8/8/8/4K3 w q - 0 1");
   const Position before = Snapshot();
   PlayLine({"b7a8q"});
-  const Position& p = Block()->position;
+  const Position& p = BlockZero()->position;
   EXPECT_EQ(p.board[A8], kQueen);
   EXPECT_EQ(p.white_pawns, before.white_pawns - 1);
   EXPECT_EQ(p.white_pieces, before.white_pieces + 9);
@@ -253,7 +250,7 @@ TEST_F(MakeMoveTest, LinesOfEveryKindTakeBackExactly) {
     std::vector<std::string> moves;
   };
   const Case cases[] = {
-      {kInitialFen,
+      {kInitial,
        {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5c6", "d7c6", "e1g1", "c8g4", "d2d3",
         "d8d6", "c1e3", "e8c8", "b1d2", "g4f3", "d1f3"}},
       {"r3k2r/1P4P1/8/3pP3/8/8/1p4p1/R3K2R w KQkq d6 0 1",
@@ -273,26 +270,21 @@ TEST_F(MakeMoveTest, LinesOfEveryKindTakeBackExactly) {
 // castling, en passant and promotions: each make keeps every view equal to
 // the one rebuilt from the board, and each take-back restores every byte.
 void WalkTree(int ply, int side, int depth) {
-  SearchBlock* block = Block();
-  Move moves[kMaxMovesPerPosition];
-  Move* end = ListCaptures(block, ply, side, moves, moves + kMaxMovesPerPosition);
-  end = ListQuietMoves(block, ply, side, end, moves + kMaxMovesPerPosition);
-  for (Move* m = moves; m < end; ++m) {
-    if (MoveCaptured(*m) == kKing) continue;
+  SearchBlock* block = BlockZero();
+  for (Move m : move_lists::AllMoves(block, ply, side)) {
+    if (MoveCaptured(m) == kKing) continue;
     const Position before = Snapshot();
-    PlayMoveAtPly(block, ply, *m, side);
+    PlayMoveAtPly(block, ply, m, side);
     ExpectViewsMatchBoard(ply + 1);
-    const int king = side ? block->position.white_king : block->position.black_king;
-    if (depth > 1 && !IsAttackedBySide(block, king, side ^ 1))
-      WalkTree(ply + 1, side ^ 1, depth - 1);
-    TakeBackMoveAtPly(block, ply, *m, side);
-    ASSERT_TRUE(SameBytes(before, block->position)) << "ply " << ply << " move " << *m;
+    if (depth > 1 && !move_lists::InCheck(block, side)) WalkTree(ply + 1, side ^ 1, depth - 1);
+    TakeBackMoveAtPly(block, ply, m, side);
+    ASSERT_TRUE(SameBytes(before, block->position)) << "ply " << ply << " move " << m;
   }
 }
 
 TEST_F(MakeMoveTest, EveryMoveOfATwoPlyTreeKeepsTheViews) {
   const char* fens[] = {
-      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      kKiwipete,
       "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
       "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
@@ -308,9 +300,9 @@ TEST_F(MakeMoveTest, MaterialUsesTheValueInForceAtEachUpdate) {
   SetUpFen("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
   const int saved = pawn_value;
   pawn_value = 150;
-  const int material = Block()->position.material_evaluation;
+  const int material = BlockZero()->position.material_evaluation;
   PlayLine({"e4d5"});
-  EXPECT_EQ(Block()->position.material_evaluation, material + 150);
+  EXPECT_EQ(BlockZero()->position.material_evaluation, material + 150);
   TakeBackAll();
   pawn_value = saved;
 }
@@ -318,24 +310,24 @@ TEST_F(MakeMoveTest, MaterialUsesTheValueInForceAtEachUpdate) {
 TEST_F(MakeMoveTest, CapturedKingIsReportedAndTakenBack) {
   // Set up by hand: set-up itself refuses a side not on move in check.
   SetUpFen("4k3/8/8/8/8/8/8/5K2 w - - 0 1");
-  Block()->position.board[E1] = kRook;
-  DeriveBitboards(&Block()->ply_state[1]);
+  BlockZero()->position.board[E1] = kRook;
+  DeriveBitboards(&BlockZero()->ply_state[1]);
   const Position before = Snapshot();
   const Move capture = PackMove(E1, E8, kRook, kKing);
   std::FILE* log = std::tmpfile();
   ASSERT_NE(log, nullptr);
   log_stream = log;
   testing::internal::CaptureStdout();
-  PlayMoveAtPly(Block(), 1, capture, 1);
+  PlayMoveAtPly(BlockZero(), 1, capture, 1);
   const std::string made = testing::internal::GetCapturedStdout();
   testing::internal::CaptureStdout();
-  TakeBackMoveAtPly(Block(), 1, capture, 1);
+  TakeBackMoveAtPly(BlockZero(), 1, capture, 1);
   const std::string taken_back = testing::internal::GetCapturedStdout();
   log_stream = nullptr;
   const std::string report = "captured a king\npiece=6,from=4,to=60,captured=3\nply=1\n";
   EXPECT_EQ(made, report);
   EXPECT_EQ(taken_back, report);
-  EXPECT_TRUE(SameBytes(before, Block()->position));
+  EXPECT_TRUE(SameBytes(before, BlockZero()->position));
   std::rewind(log);
   char line[128];
   int diagram_lines = 0;
@@ -347,17 +339,17 @@ TEST_F(MakeMoveTest, CapturedKingIsReportedAndTakenBack) {
   const int saved_mask = shared->display_mask;
   shared->display_mask = kDisplayAlways & ~kDisplayGeneral;
   testing::internal::CaptureStdout();
-  PlayMoveAtPly(Block(), 1, capture, 1);
-  TakeBackMoveAtPly(Block(), 1, capture, 1);
+  PlayMoveAtPly(BlockZero(), 1, capture, 1);
+  TakeBackMoveAtPly(BlockZero(), 1, capture, 1);
   const std::string hidden = testing::internal::GetCapturedStdout();
   shared->display_mask = saved_mask;
   EXPECT_EQ(hidden, "");
-  EXPECT_TRUE(SameBytes(before, Block()->position));
+  EXPECT_TRUE(SameBytes(before, BlockZero()->position));
 }
 
 TEST_F(MakeMoveTest, GameMovesKeepTheRepetitionList) {
-  SetUpFen(kInitialFen);
-  SearchBlock* block = Block();
+  SetUpFen(kInitial);
+  SearchBlock* block = BlockZero();
   ASSERT_EQ(block->key_history_top, 0);
   PlayGameMove(block, MoveFromText("g1f3"), 1);
   EXPECT_EQ(block->key_history_top, 1);
@@ -378,8 +370,8 @@ TEST_F(MakeMoveTest, GameMovesKeepTheRepetitionList) {
 // stops short of the search path's room, the fields behind the list stay
 // untouched, and the position of four plies ago is still in the kept keys.
 TEST_F(MakeMoveTest, LongReversibleGameStaysInsideTheRepetitionList) {
-  SetUpFen(kInitialFen);
-  SearchBlock* block = Block();
+  SetUpFen(kInitial);
+  SearchBlock* block = BlockZero();
   block->both_pawns = 0x0123456789abcdefULL;
   block->node_count = 0xfedcba9876543210ULL;
   const char* cycle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};

@@ -15,6 +15,7 @@
 #include "common/move.h"
 #include "common/search_block.h"
 #include "common/shared_state.h"
+#include "test_support.h"
 
 namespace move_lists {
 
@@ -121,6 +122,16 @@ inline std::vector<PerftCase> ReadPerftCases(const std::string& path) {
     if (!entry.counts.empty()) cases.push_back(entry);
   }
   return cases;
+}
+
+// The FEN of every position of the shared perft suite, in file order; none
+// when the suite is absent.
+inline std::vector<std::string> PerftSuiteFens() {
+  std::vector<std::string> fens;
+  const std::string path = SharedDataPath("perft.epd");
+  if (path.empty()) return fens;
+  for (const PerftCase& c : ReadPerftCases(path)) fens.push_back(c.fen);
+  return fens;
 }
 
 }  // namespace move_lists

@@ -14,6 +14,7 @@
 
 namespace {
 
+using move_lists::kInitial;
 using move_lists::kKiwipete;
 
 using move_lists::AllMoves;
@@ -23,7 +24,6 @@ using move_lists::MoveText;
 using move_lists::MoveTexts;
 using move_lists::Words;
 
-constexpr const char* kInitialWhite = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* kInitialBlack = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
 constexpr const char* kKiwipeteBlack =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1";
@@ -51,10 +51,10 @@ Move FindMove(const std::vector<Move>& moves, const std::string& text) {
 }
 
 TEST(MoveOrder, InitialPositionWhite) {
-  EXPECT_TRUE(Captures(kInitialWhite).empty());
-  EXPECT_EQ(Quiet(kInitialWhite), Words("g1h3 g1f3 b1c3 b1a3 "
-                                        "h2h4 g2g4 f2f4 e2e4 d2d4 c2c4 b2b4 a2a4 "
-                                        "h2h3 g2g3 f2f3 e2e3 d2d3 c2c3 b2b3 a2a3"));
+  EXPECT_TRUE(Captures(kInitial).empty());
+  EXPECT_EQ(Quiet(kInitial), Words("g1h3 g1f3 b1c3 b1a3 "
+                                   "h2h4 g2g4 f2f4 e2e4 d2d4 c2c4 b2b4 a2a4 "
+                                   "h2h3 g2g3 f2f3 e2e3 d2d3 c2c3 b2b3 a2a3"));
 }
 
 TEST(MoveOrder, InitialPositionBlack) {

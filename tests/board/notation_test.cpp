@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "board/attacks.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
 #include "board/notation.h"
 #include "common/shared_state.h"
 #include "control/output.h"
@@ -19,23 +16,15 @@
 
 namespace {
 
+using move_lists::BlockZero;
 using move_lists::kInitial;
+using move_lists::kKiwipete;
 
 using move_lists::LegalMoves;
 
-SearchBlock* Block() {
-  return shared->block_table[0];
-}
-
+// The coordinate form, "" for no move.
 std::string CoordinateText(Move move) {
-  if (move == 0) return "";
-  std::string text;
-  for (int square : {MoveFrom(move), MoveTo(move)}) {
-    text += static_cast<char>('a' + FileOf(square));
-    text += static_cast<char>('1' + RankOf(square));
-  }
-  if (MovePromote(move) != 0) text += " pnk brq"[MovePromote(move)];
-  return text;
+  return move == 0 ? "" : move_lists::MoveText(move);
 }
 
 // The text in a heap block of exactly its size, so that the sanitizer sees
@@ -54,13 +43,13 @@ struct ParseResult {
 ParseResult Parse(const std::string& text, bool coordinate_reader) {
   auto copy = ExactCopy(text);
   testing::internal::CaptureStdout();
-  const Move move = coordinate_reader ? ParseCoordinateMove(Block(), copy.get(), 0, wtm, 0, 0)
-                                      : ParseMoveText(Block(), copy.get(), 0, wtm, 0, 0);
+  const Move move = coordinate_reader ? ParseCoordinateMove(BlockZero(), copy.get(), 0, wtm, 0, 0)
+                                      : ParseMoveText(BlockZero(), copy.get(), 0, wtm, 0, 0);
   return {CoordinateText(move), testing::internal::GetCapturedStdout()};
 }
 
 Move FindMove(const std::string& coordinate) {
-  for (Move m : LegalMoves(Block(), 0, wtm)) {
+  for (Move m : LegalMoves(BlockZero(), 0, wtm)) {
     if (CoordinateText(m) == coordinate) return m;
   }
   return 0;
@@ -219,11 +208,11 @@ const std::vector<ParseCase> kParseCases = {
 TEST(ParseMoveText, TableOfTexts) {
   for (const ParseCase& c : kParseCases) {
     SetupTestPosition(c.fen);
-    const Position before = Block()->position;
+    const Position before = BlockZero()->position;
     const ParseResult result = Parse(c.text, c.coordinate_reader);
     EXPECT_EQ(result.move, c.move) << c.fen << " text '" << c.text << "'";
     EXPECT_EQ(result.printed, c.printed) << c.fen << " text '" << c.text << "'";
-    EXPECT_EQ(std::memcmp(&before, &Block()->position, sizeof before), 0) << c.text;
+    EXPECT_EQ(std::memcmp(&before, &BlockZero()->position, sizeof before), 0) << c.text;
   }
 }
 
@@ -232,7 +221,7 @@ TEST(ParseMoveText, SilentPrintsNothing) {
   for (const char* text : {"Nd2", "Qh5+", "zz", "e2e4+"}) {
     auto copy = ExactCopy(text);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ParseMoveText(Block(), copy.get(), 0, wtm, 1, 0), 0u) << text;
+    EXPECT_EQ(ParseMoveText(BlockZero(), copy.get(), 0, wtm, 1, 0), 0u) << text;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << text;
   }
 }
@@ -252,7 +241,7 @@ TEST(ParseMoveText, IllegalMoveLinesIgnoreTheDisplayMask) {
 TEST(ParseMoveText, CutsMarksInPlace) {
   SetupTestPosition(kInitial);
   char text[] = "Nf3!?";
-  EXPECT_EQ(CoordinateText(ParseMoveText(Block(), text, 0, wtm, 1, 0)), "g1f3");
+  EXPECT_EQ(CoordinateText(ParseMoveText(BlockZero(), text, 0, wtm, 1, 0)), "g1f3");
   EXPECT_STREQ(text, "Nf3");
 }
 
@@ -265,7 +254,7 @@ TEST(ParseMoveText, SavedListIsReadWithoutTouchingTheBlock) {
   saved_legal_moves.moves[1] = 0;
   saved_legal_moves.moves[2] = FindMove("d2d4");
   saved_legal_moves.moves[3] = 0;
-  SearchBlock* block = Block();
+  SearchBlock* block = BlockZero();
   const Position position = block->position;
   const PlyState scratch = block->ply_state[kScratchPly];
   auto read = [&](const char* text, bool coordinate) {
@@ -324,13 +313,13 @@ TEST(FormatMoveText, ShortAndLongForms) {
     SetupTestPosition(c.fen);
     const Move move = *c.move ? FindMove(c.move) : 0;
     ASSERT_TRUE(move != 0 || !*c.move) << c.fen << " " << c.move;
-    const Position before = Block()->position;
+    const Position before = BlockZero()->position;
     long_output = 0;
-    EXPECT_STREQ(FormatMoveText(Block(), move, 0, wtm), c.short_text) << c.fen << " " << c.move;
+    EXPECT_STREQ(FormatMoveText(BlockZero(), move, 0, wtm), c.short_text) << c.fen << " " << c.move;
     long_output = 1;
-    EXPECT_STREQ(FormatMoveText(Block(), move, 0, wtm), c.long_text) << c.fen << " " << c.move;
+    EXPECT_STREQ(FormatMoveText(BlockZero(), move, 0, wtm), c.long_text) << c.fen << " " << c.move;
     long_output = 0;
-    EXPECT_EQ(std::memcmp(&before, &Block()->position, sizeof before), 0) << c.move;
+    EXPECT_EQ(std::memcmp(&before, &BlockZero()->position, sizeof before), 0) << c.move;
   }
 }
 
@@ -354,14 +343,9 @@ void WalkTree(SearchBlock* block, int ply, int side, int depth, std::vector<std:
 }
 
 std::vector<std::string> SamplePerftPositions(size_t every) {
-  const std::string path = SharedDataPath("perft.epd");
+  const std::vector<std::string> all = move_lists::PerftSuiteFens();
   std::vector<std::string> fens;
-  if (path.empty()) return fens;
-  std::ifstream in(path);
-  size_t index = 0;
-  for (std::string line; std::getline(in, line); ++index) {
-    if (index % every == 0 && !line.empty()) fens.push_back(line.substr(0, line.find(';')));
-  }
+  for (size_t i = 0; i < all.size(); i += every) fens.push_back(all[i]);
   return fens;
 }
 
@@ -370,13 +354,13 @@ TEST(FormatMoveText, RoundTripOverPerftTrees) {
   if (fens.empty()) GTEST_SKIP() << "perft.epd is not in the shared data folder";
   std::vector<std::string> fens_with_start = fens;
   fens_with_start.push_back(kInitial);
-  fens_with_start.push_back("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  fens_with_start.push_back(kKiwipete);
   for (int long_form : {0, 1}) {
     long_output = long_form;
     int formatted = 0;
     for (const std::string& fen : fens_with_start) {
       SetupTestPosition(fen);
-      SearchBlock* block = Block();
+      SearchBlock* block = BlockZero();
       block->ply_state[1] = block->ply_state[0];
       std::vector<std::string> failures;
       WalkTree(block, 1, wtm, 3, &failures, &formatted);

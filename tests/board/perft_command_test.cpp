@@ -69,7 +69,7 @@ TEST(PerftCommand, CountsFromTheGamePosition) {
   SearchBlock* block = shared->block_table[0];
   EXPECT_EQ(block->list_end[1], block->move_store);
 
-  SetupTestPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  SetupTestPosition(move_lists::kKiwipete);
   EXPECT_TRUE(IsResultLine(RunCommand({"perft", "2"}).printed, "2039"));
 }
 

@@ -19,9 +19,8 @@ namespace {
 
 using move_lists::kInitial;
 
-using move_lists::AllMoves;
 using move_lists::BlockZero;
-using move_lists::LegalOnly;
+using move_lists::LegalMoves;
 using move_lists::MoveText;
 
 constexpr int kWalkPlies = 60;
@@ -69,10 +68,7 @@ std::string FirstDifference(const Position& a, const Position& b) {
 
 std::vector<std::string> WalkStarts() {
   std::vector<std::string> fens = {kInitial};
-  const std::string path = SharedDataPath("perft.epd");
-  if (!path.empty()) {
-    for (const auto& c : move_lists::ReadPerftCases(path)) fens.push_back(c.fen);
-  }
+  for (const std::string& fen : move_lists::PerftSuiteFens()) fens.push_back(fen);
   return fens;
 }
 
@@ -86,7 +82,7 @@ void WalkOnce(std::mt19937& random, const std::string& fen, int* plies_made) {
   std::vector<Move> path;
   int side = wtm;
   for (int ply = 0; ply < kWalkPlies; ++ply) {
-    std::vector<Move> legal = LegalOnly(block, ply, side, AllMoves(block, ply, side));
+    std::vector<Move> legal = LegalMoves(block, ply, side);
     if (legal.empty()) break;
     Move m = legal[random() % legal.size()];
     if (random() % 3 == 0) {

@@ -22,15 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "board/attacks.h"
-#include "board/make_move.h"
-#include "board/movegen.h"
 #include "board/notation.h"
-#include "common/shared_state.h"
 #include "move_lists.h"
 #include "test_support.h"
 
 namespace {
+
+using move_lists::MoveText;
 
 std::string FixturePath() {
   return (std::filesystem::path(__FILE__).parent_path() / "data" / "san_fixture.txt").string();
@@ -58,20 +56,6 @@ std::vector<FixturePosition> ReadFixture() {
   return positions;
 }
 
-std::string CoordinateText(Move move) {
-  std::string text;
-  for (int square : {MoveFrom(move), MoveTo(move)}) {
-    text += static_cast<char>('a' + FileOf(square));
-    text += static_cast<char>('1' + RankOf(square));
-  }
-  if (MovePromote(move) != 0) text += " pnk brq"[MovePromote(move)];
-  return text;
-}
-
-std::vector<Move> LegalMoves(SearchBlock* block, int side) {
-  return move_lists::LegalMoves(block, 0, side);
-}
-
 // The documented difference: our "e7xd8=Q" is the library's "exd8=Q".
 std::string Normalised(const std::string& ours) {
   const bool promotion_capture = ours.size() >= 7 && ours[0] >= 'a' && ours[0] <= 'h' &&
@@ -83,7 +67,7 @@ std::string Normalised(const std::string& ours) {
 TEST(SanFixture, WriterAgreesWithChessJs) {
   const std::vector<FixturePosition> positions = ReadFixture();
   ASSERT_GE(positions.size(), 500u) << FixturePath();
-  SearchBlock* block = shared->block_table[0];
+  SearchBlock* block = move_lists::BlockZero();
   long_output = 0;
   int compared = 0, normalised = 0;
   std::vector<std::string> differences;
@@ -91,12 +75,12 @@ TEST(SanFixture, WriterAgreesWithChessJs) {
     testing::internal::CaptureStdout();
     SetupTestPosition(position.fen);
     ASSERT_EQ(testing::internal::GetCapturedStdout(), "") << position.fen;
-    const std::vector<Move> legal = LegalMoves(block, wtm);
+    const std::vector<Move> legal = move_lists::LegalMoves(block, 0, wtm);
     EXPECT_EQ(legal.size(), position.san_by_move.size()) << position.fen;
     for (Move move : legal) {
-      const auto found = position.san_by_move.find(CoordinateText(move));
+      const auto found = position.san_by_move.find(MoveText(move));
       if (found == position.san_by_move.end()) {
-        differences.push_back(position.fen + ": " + CoordinateText(move) + " not in chess.js");
+        differences.push_back(position.fen + ": " + MoveText(move) + " not in chess.js");
         continue;
       }
       const std::string ours = FormatMoveText(block, move, 0, wtm);
@@ -121,14 +105,14 @@ TEST(SanFixture, WriterAgreesWithChessJs) {
 TEST(SanFixture, ReaderReadsChessJs) {
   const std::vector<FixturePosition> positions = ReadFixture();
   ASSERT_GE(positions.size(), 500u) << FixturePath();
-  SearchBlock* block = shared->block_table[0];
+  SearchBlock* block = move_lists::BlockZero();
   std::vector<std::string> failures;
   for (const FixturePosition& position : positions) {
     testing::internal::CaptureStdout();
     SetupTestPosition(position.fen);
     testing::internal::GetCapturedStdout();
-    for (Move move : LegalMoves(block, wtm)) {
-      const auto found = position.san_by_move.find(CoordinateText(move));
+    for (Move move : move_lists::LegalMoves(block, 0, wtm)) {
+      const auto found = position.san_by_move.find(MoveText(move));
       if (found == position.san_by_move.end()) continue;
       char text[32];
       std::strcpy(text, found->second.c_str());

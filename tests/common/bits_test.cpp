@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr Bitboard Bit(int square) {
-  return Bitboard{1} << (63 - square);
-}
-
 TEST(Bits, EmptySetScansToSixtyFour) {
   EXPECT_EQ(HighestSquare(0), 64);
   EXPECT_EQ(LowestSquare(0), 64);
@@ -18,14 +14,14 @@ TEST(Bits, EmptySetScansToSixtyFour) {
 }
 
 TEST(Bits, CornerSquares) {
-  EXPECT_EQ(Bit(A1), Bitboard{1} << 63);
-  EXPECT_EQ(Bit(H8), Bitboard{1});
-  EXPECT_EQ(LowestSquare(Bit(A1)), 0);
-  EXPECT_EQ(HighestSquare(Bit(A1)), 0);
-  EXPECT_EQ(LowestSquare(Bit(H8)), 63);
-  EXPECT_EQ(HighestSquare(Bit(H8)), 63);
-  EXPECT_EQ(LowestSquare(Bit(A1) | Bit(H8)), 0);
-  EXPECT_EQ(HighestSquare(Bit(A1) | Bit(H8)), 63);
+  EXPECT_EQ(SquareSet(A1), Bitboard{1} << 63);
+  EXPECT_EQ(SquareSet(H8), Bitboard{1});
+  EXPECT_EQ(LowestSquare(SquareSet(A1)), 0);
+  EXPECT_EQ(HighestSquare(SquareSet(A1)), 0);
+  EXPECT_EQ(LowestSquare(SquareSet(H8)), 63);
+  EXPECT_EQ(HighestSquare(SquareSet(H8)), 63);
+  EXPECT_EQ(LowestSquare(SquareSet(A1) | SquareSet(H8)), 0);
+  EXPECT_EQ(HighestSquare(SquareSet(A1) | SquareSet(H8)), 63);
 }
 
 TEST(Bits, ScansAgreeWithANaiveWalk) {
@@ -34,7 +30,7 @@ TEST(Bits, ScansAgreeWithANaiveWalk) {
     Bitboard set = random() & random();
     int lowest = 64, highest = 64, count = 0;
     for (int s = 0; s < 64; ++s) {
-      if (set & Bit(s)) {
+      if (set & SquareSet(s)) {
         if (lowest == 64) lowest = s;
         highest = s;
         ++count;

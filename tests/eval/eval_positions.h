@@ -12,20 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "board/attacks.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
 #include "common/shared_state.h"
 #include "eval/static_eval.h"
 #include "search/hash_table.h"
 #include "search/prepare.h"
+
+// Test helpers.
+#include "board/move_lists.h"
 #include "test_support.h"
 
 namespace eval_positions {
 
-inline SearchBlock* BlockZero() {
-  return shared->block_table[0];
-}
+using move_lists::BlockZero;
 
 // Placement, side, castling and en passant of block 0, as FEN.
 inline std::string BlockFen() {
@@ -79,21 +78,6 @@ inline std::vector<std::string> ReadEpdPositions(const std::string& path) {
   return positions;
 }
 
-inline std::vector<Move> LegalMoves(SearchBlock* block, int side) {
-  Move list[kMaxMovesPerPosition];
-  Move* end = ListCaptures(block, 0, side, list, list + kMaxMovesPerPosition);
-  end = ListQuietMoves(block, 0, side, end, list + kMaxMovesPerPosition);
-  std::vector<Move> legal;
-  for (Move* m = list; m < end; ++m) {
-    if (MoveCaptured(*m) == kKing) continue;
-    PlayMoveAtPly(block, 0, *m, side);
-    const int king = side ? block->position.white_king : block->position.black_king;
-    if (!IsAttackedBySide(block, king, side ^ 1)) legal.push_back(*m);
-    TakeBackMoveAtPly(block, 0, *m, side);
-  }
-  return legal;
-}
-
 // Positions of random legal games from the start; captures are preferred
 // half the time so the games reach endings as well.
 inline std::vector<std::string> RandomGamePositions(unsigned seed, int games, int plies) {
@@ -102,7 +86,7 @@ inline std::vector<std::string> RandomGamePositions(unsigned seed, int games, in
   for (int game = 0; game < games; ++game) {
     SetupTestPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
     for (int ply = 0; ply < plies; ++ply) {
-      std::vector<Move> moves = LegalMoves(BlockZero(), wtm);
+      std::vector<Move> moves = move_lists::LegalMoves(BlockZero(), 0, wtm);
       if (moves.empty()) break;
       std::vector<Move> captures;
       for (Move m : moves) {
@@ -121,14 +105,14 @@ inline std::vector<std::string> RandomGamePositions(unsigned seed, int games, in
 // refused (and replaced by the initial position) fails the test.
 inline void PrepareRoot(const std::string& fen) {
   SetupTestPosition(fen);
-  EXPECT_EQ(BlockFen().substr(0, BlockFen().find(' ')), fen.substr(0, fen.find(' ')))
+  const std::string set_up = BlockFen();
+  EXPECT_EQ(set_up.substr(0, set_up.find(' ')), fen.substr(0, fen.find(' ')))
       << "set-up refused " << fen;
   SearchBlock* block = BlockZero();
   block->ply_state[1] = block->ply_state[0];
   shared->side_at_root = wtm;
   BuildSearchCurves(wtm);
   shared->trojan_watch = DetectTrojanPattern(block);
-  if (pawn_hash_entries == nullptr) AllocateHashTables();
   ClearPawnHashTable();
   block->current_pawn_entry.pawn_key = 0;
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
-#include <cstdint>
 
 #include "eval/derived_tables.h"
 
@@ -11,12 +11,19 @@ namespace {
 constexpr int kFileA = 0x80, kFileB = 0x40, kFileC = 0x20, kFileD = 0x10;
 constexpr int kFileE = 0x08, kFileF = 0x04, kFileG = 0x02, kFileH = 0x01;
 
-TEST(FileMasks, AgreeWithBitCounts) {
+// Counted file by file, independently of the bit scans the builder uses.
+TEST(FileMasks, CountFirstAndLastFile) {
   for (int m = 0; m < 256; ++m) {
-    uint8_t byte = static_cast<uint8_t>(m);
-    ASSERT_EQ(file_mask_count[m], std::popcount(byte)) << m;
-    ASSERT_EQ(file_mask_first[m], std::countl_zero(byte)) << m;
-    ASSERT_EQ(file_mask_last[m], m ? 7 - std::countr_zero(byte) : 8) << m;
+    int count = 0, first = 8, last = 8;
+    for (int file = 0; file < 8; ++file) {
+      if (!(m & (0x80 >> file))) continue;
+      ++count;
+      if (first == 8) first = file;
+      last = file;
+    }
+    ASSERT_EQ(file_mask_count[m], count) << m;
+    ASSERT_EQ(file_mask_first[m], first) << m;
+    ASSERT_EQ(file_mask_last[m], last) << m;
   }
 }
 

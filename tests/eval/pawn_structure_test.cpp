@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -96,18 +97,14 @@ void ExpectBytes(const EntryBytes& got, const EntryBytes& want, const std::strin
 
 // What the colour mirror of a structure must give: the sides swapped.
 EntryBytes SwapColours(const EntryBytes& e) {
-  auto swap = [](const uint8_t(&pair)[2]) { return std::array<uint8_t, 2>{pair[1], pair[0]}; };
   EntryBytes m = e;
-  auto set = [&](uint8_t(&to)[2], const uint8_t(&from)[2]) {
-    auto s = swap(from);
-    to[0] = s[0];
-    to[1] = s[1];
-  };
-  set(m.pawn_files, e.pawn_files);
-  set(m.passed_files, e.passed_files);
-  set(m.candidate_files, e.candidate_files);
-  set(m.kside_defects, e.kside_defects);
-  set(m.qside_defects, e.qside_defects);
+  for (int side = 0; side < 2; ++side) {
+    m.pawn_files[side] = e.pawn_files[1 - side];
+    m.passed_files[side] = e.passed_files[1 - side];
+    m.candidate_files[side] = e.candidate_files[1 - side];
+    m.kside_defects[side] = e.kside_defects[1 - side];
+    m.qside_defects[side] = e.qside_defects[1 - side];
+  }
   m.protected_passer_flags =
       static_cast<uint8_t>((e.protected_passer_flags & 1) << 1 | (e.protected_passer_flags >> 1));
   m.outside_passer_flags =

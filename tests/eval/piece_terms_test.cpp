@@ -211,6 +211,8 @@ TEST(PieceTermsTest, MinorPieceBlockingTheCentrePawn) {
   EXPECT_EQ(CountRowWeight("4k3/2pp4/3B4/8/8/8/8/4K3 w - -", row, bishops), 0);
 }
 
+// The queen on a1 adds no tropism toward g8 itself; offside it takes the
+// row's weight off the total, down to -8 at most.
 TEST(PieceTermsTest, OffsideQueenTropismFloor) {
   const char* fen = "6k1/5ppp/8/8/8/8/PPPPP3/Q5K1 w - -";
   PrepareRoot(fen);
@@ -220,10 +222,11 @@ TEST(PieceTermsTest, OffsideQueenTropismFloor) {
   TropismTotals tropism = {0, 0};
   ScoreQueens(BlockZero(), &tropism);
   EXPECT_EQ(tropism.white, -8);
-  queen_offside_tropism = saved;
+  queen_offside_tropism = 3;
   tropism = {0, 0};
   ScoreQueens(BlockZero(), &tropism);
-  EXPECT_GE(tropism.white, -8);
+  EXPECT_EQ(tropism.white, -3);
+  queen_offside_tropism = saved;
 }
 
 TEST(PieceTermsTest, BishopPairAndFianchetto) {

@@ -33,10 +33,7 @@ std::vector<std::string> Tokens(const std::string& line) {
 
 void Initialize() {
   std::freopen("/dev/null", "w", stdout);
-  AllocateSharedState();
-  AllocateBlockZero();
-  BuildGlobalTables();
-  AllocateSearchTables();
+  StartEngineWithoutFiles();
 }
 
 }  // namespace

@@ -89,7 +89,11 @@ TEST(NumaTest, NodeDirectoryIsRead) {
 }
 
 TEST(NumaTest, DiscoveryOnThisMachineIsSane) {
+  // Start-up has run the discovery: another call neither repeats it nor
+  // prints its report again.
+  testing::internal::CaptureStdout();
   DetectNumaNodes();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(numa_detected, 1);
   int highest = QueryHighestNumaNode();
   if (highest <= 0) {
