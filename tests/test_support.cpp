@@ -4,6 +4,8 @@
 #include <sstream>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "board/fen.h"
 #include "common/shared_state.h"
 #include "control/startup.h"
@@ -12,9 +14,12 @@ void InitEngineForTests() {
   StartEngineWithoutFiles();
 }
 
-std::string SharedDataPath(const std::string& file) {
-  std::filesystem::path path = std::filesystem::path(OLVANE_SHARED_DATA) / file;
-  return std::filesystem::exists(path) ? path.string() : std::string();
+std::string TestDataPath(const std::string& file) {
+  std::filesystem::path path = std::filesystem::path(OLVANE_TEST_DATA) / file;
+  if (std::filesystem::exists(path)) return path.string();
+  // The data lives in the repository: a missing file is a broken checkout.
+  ADD_FAILURE() << "test data file missing: " << path;
+  return std::string();
 }
 
 void SetupTestPosition(const std::string& fen) {

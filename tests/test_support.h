@@ -7,8 +7,9 @@
 // Allocates the shared record and block 0 and builds the global tables.
 void InitEngineForTests();
 
-// The shared test data folder, or an empty text when it is absent.
-std::string SharedDataPath(const std::string& file);
+// The path of a file of the repository's test data (tests/data); a missing
+// file fails the test and gives an empty text.
+std::string TestDataPath(const std::string& file);
 
 // Sets up block 0 from a FEN text (placement, side, castling, en passant).
 void SetupTestPosition(const std::string& fen);

@@ -128,7 +128,7 @@ inline std::vector<PerftCase> ReadPerftCases(const std::string& path) {
 // when the suite is absent.
 inline std::vector<std::string> PerftSuiteFens() {
   std::vector<std::string> fens;
-  const std::string path = SharedDataPath("perft.epd");
+  const std::string path = TestDataPath("perft.epd");
   if (path.empty()) return fens;
   for (const PerftCase& c : ReadPerftCases(path)) fens.push_back(c.fen);
   return fens;

@@ -351,7 +351,7 @@ std::vector<std::string> SamplePerftPositions(size_t every) {
 
 TEST(FormatMoveText, RoundTripOverPerftTrees) {
   const std::vector<std::string> fens = SamplePerftPositions(8);
-  if (fens.empty()) GTEST_SKIP() << "perft.epd is not in the shared data folder";
+  if (fens.empty()) GTEST_SKIP() << "perft.epd is not in the test data folder";
   std::vector<std::string> fens_with_start = fens;
   fens_with_start.push_back(kInitial);
   fens_with_start.push_back(kKiwipete);

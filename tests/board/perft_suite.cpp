@@ -1,4 +1,4 @@
-// The shared perft suite: every position of perft.epd at every depth given,
+// The published perft suite: every position of perft.epd at every depth given,
 // against counts produced by another engine.
 //
 // Without arguments it runs the counts up to kCiLeafCap; with --slow it runs
@@ -99,8 +99,8 @@ void CountJobs(std::vector<PerftJob>* jobs, const std::vector<PerftCount>* count
 }
 
 TEST(PerftSuite, CountsMatchTheSuite) {
-  const std::string path = SharedDataPath("perft.epd");
-  if (path.empty()) GTEST_SKIP() << "perft.epd not found in the shared data folder";
+  const std::string path = TestDataPath("perft.epd");
+  if (path.empty()) GTEST_SKIP() << "perft.epd not found in the test data folder";
   const std::vector<move_lists::PerftCase> cases = move_lists::ReadPerftCases(path);
   ASSERT_GT(cases.size(), 100u) << "perft.epd holds too few readable positions";
   std::vector<PerftCount> counts;

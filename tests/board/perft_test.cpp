@@ -126,8 +126,8 @@ void CompareEvasions(SearchBlock* block, int ply, int depth, int side, int* chec
 }
 
 TEST(Evasions, AgreeWithTheLegalFilterOverPerftTrees) {
-  const std::string path = SharedDataPath("perft.epd");
-  if (path.empty()) GTEST_SKIP() << "perft.epd not found in the shared data folder";
+  const std::string path = TestDataPath("perft.epd");
+  if (path.empty()) GTEST_SKIP() << "perft.epd not found in the test data folder";
   std::vector<move_lists::PerftCase> cases = move_lists::ReadPerftCases(path);
   ASSERT_FALSE(cases.empty());
   int checks = 0;

@@ -5,7 +5,7 @@ set(perft_suite_dir ${CMAKE_CURRENT_LIST_DIR})
 add_executable(perft_suite ${perft_suite_dir}/perft_suite.cpp ${perft_suite_dir}/../test_support.cpp)
 target_link_libraries(perft_suite PRIVATE olvane_core GTest::gtest)
 target_include_directories(perft_suite PRIVATE ${perft_suite_dir}/..)
-target_compile_definitions(perft_suite PRIVATE OLVANE_SHARED_DATA="${OLVANE_SHARED_DATA}")
+target_compile_definitions(perft_suite PRIVATE OLVANE_TEST_DATA="${OLVANE_TEST_DATA}")
 
 add_test(NAME perft_suite COMMAND perft_suite)
 add_test(NAME perft_suite_slow COMMAND perft_suite --slow)

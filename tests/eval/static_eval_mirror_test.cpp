@@ -109,11 +109,11 @@ void ExpectNoMismatches(const MirrorTally& tally) {
 TEST_F(StaticEvalMirrorTest, SuitePositionsScoreAsTheirMirrors) {
   std::vector<std::string> positions;
   for (const char* file : {"wac.epd", "bratko-kopec.epd", "perft.epd"}) {
-    const std::string path = SharedDataPath(file);
+    const std::string path = TestDataPath(file);
     if (path.empty()) continue;
     for (const std::string& fen : eval_positions::ReadEpdPositions(path)) positions.push_back(fen);
   }
-  if (positions.empty()) GTEST_SKIP() << "shared EPD suites not found";
+  if (positions.empty()) GTEST_SKIP() << "test EPD suites not found";
   MirrorTally tally;
   for (const std::string& fen : positions) CompareWithMirror(fen, &tally);
   ExpectNoMismatches(tally);

@@ -22,7 +22,7 @@ using eval_positions::PrepareRoot;
 
 std::vector<std::string> SamplePositions() {
   std::vector<std::string> positions = eval_positions::RandomGamePositions(4242, 10, 150);
-  const std::string path = SharedDataPath("wac.epd");
+  const std::string path = TestDataPath("wac.epd");
   if (!path.empty()) {
     for (const std::string& fen : eval_positions::ReadEpdPositions(path)) positions.push_back(fen);
   }

@@ -1,0 +1,6 @@
+#include "tools/test_suite.h"
+
+Move solution_moves[kMaxSolutions] = {};
+int solution_count = 0;
+int avoid_mode = 0;
+int exitcnt = 99;
