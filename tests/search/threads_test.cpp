@@ -12,6 +12,7 @@
 
 #include "common/shared_state.h"
 #include "platform/threads.h"
+#include "search/parallel/idle_loop.h"
 #include "search/parallel/node_memory.h"
 #include "search/parallel/numa.h"
 #include "search/parallel/thread_blocks.h"
@@ -263,7 +264,10 @@ TEST_F(ThreadStartTest, StartedThreadRunsTheGivenFunctionWithItsBlocks) {
     EXPECT_EQ(helper_reports[thread].thread, thread);
     EXPECT_EQ(helper_reports[thread].blocks_ready, kBlocksPerThread);
   }
-  EXPECT_EQ(std::atomic_ref<int>(shared->threads_ready).load(), ready_before + 2);
+  // A helper that has ended no longer counts as ready, so that a search
+  // starting it again waits for its fresh start.
+  while (CountRunningHelpers() != 0) std::this_thread::yield();
+  EXPECT_EQ(std::atomic_ref<int>(shared->threads_ready).load(), ready_before);
 }
 
 TEST_F(ThreadStartTest, OnTwoNodesAHelperRunsOnItsNode) {
