@@ -18,7 +18,7 @@
 #include "search/draws.h"
 #include "search/iterate.h"
 #include "search/previous_search.h"
-#include "search/root_list.h"
+#include "search/root.h"
 #include "search/search_settings.h"
 
 namespace {
