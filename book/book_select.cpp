@@ -138,16 +138,27 @@ int PlayWithoutSearch(SearchBlock* block, Move move) {
   return 1;
 }
 
+// The search leaves its line in block 0's best_line[0]; the caller reads
+// the book's answer from best_line[1], which the search used for its own.
+void TakeSearchResult(SearchBlock* block) {
+  block->best_line[1] = shared->block_table[0]->best_line[0];
+}
+
+bool IsCandidate(const BookCandidateList* list, Move move) {
+  for (int i = 0; i < list->count; i++) {
+    if (list->candidates[i].move == move) return true;
+  }
+  return false;
+}
+
 // The search picks among the root moves the book did not offer, so that
 // the move predicted for the opponent is one the book would not answer.
 int SearchNonBookMoves(SearchBlock* block, int wtm, const BookCandidateList* list) {
   BuildRootMoveList(wtm);
   int kept = 0;
   for (int i = 0; i < shared->root_list_count; i++) {
-    bool in_book = false;
-    for (int c = 0; c < list->count; c++)
-      in_book |= list->candidates[c].move == shared->root_list[i].move;
-    if (!in_book) shared->root_list[kept++] = shared->root_list[i];
+    if (!IsCandidate(list, shared->root_list[i].move))
+      shared->root_list[kept++] = shared->root_list[i];
   }
   shared->root_list_count = kept;
   PrintMasked(kDisplayGeneral, "               moves considered {only non-book moves}\n");
@@ -156,6 +167,7 @@ int SearchNonBookMoves(SearchBlock* block, int wtm, const BookCandidateList* lis
     previous_pv.depth_found = 0;
     book_hooks.run_search(wtm, kSearchNormal, 1);
     shared->book_search = 0;
+    TakeSearchResult(block);
     return 1;
   }
   if (list->count == 0) return 0;
@@ -164,7 +176,7 @@ int SearchNonBookMoves(SearchBlock* block, int wtm, const BookCandidateList* lis
 
 // A short search among the candidates; its move stands unless it finds
 // them all clearly bad.
-int SearchCandidates(int wtm, const BookCandidateList* list) {
+int SearchCandidates(SearchBlock* block, int wtm, const BookCandidateList* list) {
   for (int i = 0; i < list->count; i++) {
     shared->root_list[i] = RootMove{0, list->candidates[i].move, 0};
   }
@@ -174,7 +186,10 @@ int SearchCandidates(int wtm, const BookCandidateList* list) {
   const int value = book_hooks.run_search(wtm, kSearchNormal, 1);
   shared->book_search = 0;
   StoreRelaxed(shared->halt_search, 0);
-  if (value >= -50) return 1;
+  if (value >= -50) {
+    TakeSearchResult(block);
+    return 1;
+  }
   previous_pv.depth_found = 0;
   return 0;
 }
@@ -211,7 +226,7 @@ int DecideBookMove(SearchBlock* block, int wtm, const BookCandidateList* list, i
       tournament_play && list->candidates[list->count - 1].played < book_trigger;
   if (!seeking && (book_random == 0 || rarely_played)) {
     if (chosen_by_mark) return PlayWithoutSearch(block, list->candidates[0].move);
-    return SearchCandidates(wtm, list);
+    return SearchCandidates(block, wtm, list);
   }
   return PlayWeightedChoice(block, wtm, list);
 }

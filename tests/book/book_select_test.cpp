@@ -58,6 +58,13 @@ int RecordSearch(int side, int type, int ready) {
     EXPECT_EQ(shared->root_list[i].flags, 0);
   }
   shared->halt_search = 1;
+  // The search answers in block 0's best_line[0] and uses best_line[1].
+  SearchBlock* block = shared->block_table[0];
+  block->best_line[0] = PrincipalVariation{};
+  block->best_line[0].line_moves[1] = shared->root_list[shared->root_list_count - 1].move;
+  block->best_line[0].pathl = 1;
+  block->best_line[0].depth_found = 4;
+  block->best_line[1].line_moves[1] = 12345;
   return search_call.answer;
 }
 
@@ -270,6 +277,10 @@ TEST_F(BookSelectTest, SearchPathGivesTheCandidatesToTheSearch) {
     EXPECT_EQ(shared->book_search, 0);
     EXPECT_EQ(shared->halt_search, 0);
     EXPECT_EQ(previous_pv.depth_found, 0);
+    if (result == 1) {
+      EXPECT_EQ(Line().line_moves[1], c4_) << "the search's move stands";
+      EXPECT_EQ(Line().depth_found, 4);
+    }
   }
 }
 
