@@ -150,6 +150,7 @@ int SearchRootMoves(SearchBlock* block, int alpha, int beta, int wtm, int depth)
     // Every root move was filtered out: the position stands, the line is
     // empty.
     const int value = block->in_check_at[1] ? -32767 : shared->draw_value[wtm];
+    StoreRelaxed(shared->best_value, value);
     if (alpha <= value && value < beta) {
       PrincipalVariation empty{};
       empty.depth_found = static_cast<uint8_t>(shared->current_iteration);
