@@ -7,7 +7,7 @@
 std::FILE* BytesAsFile(const std::vector<uint8_t>& bytes) {
   std::FILE* file = std::tmpfile();
   if (!file) return nullptr;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
     std::fclose(file);
     return nullptr;
   }
