@@ -141,7 +141,8 @@ int ReadCompressedFileIndex(CompressedFileIndex** index, std::FILE* stream) {
 
   // Both bit streams lie between the block checksums and the header checksum.
   const uint64_t sizes_at = kFixedHeaderLength + uint64_t{8} * n;
-  const uint64_t lengths_at = sizes_at + (uint64_t{static_cast<unsigned>(e)} * (n + 25) + 7) / 8;
+  const uint64_t lengths_at =
+      sizes_at + (uint64_t{static_cast<unsigned>(e)} * (uint64_t{n} + 25) + 7) / 8;
   if (n == 0 || lengths_at > header_length - 4) return kErrorBlockCount;
 
   const size_t group_bytes = (n / 16 + 2) * sizeof(int32_t);

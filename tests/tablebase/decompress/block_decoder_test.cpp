@@ -179,17 +179,17 @@ TEST(BlockDecoder, RefusesAStreamThatEndsTooSoon) {
 // 4 bytes. The copy's whole 16-byte step may write into the slack, never
 // further, and the output ends at 20.
 TEST(BlockDecoder, LastBlockDecodesToItsSizeAndNoFurther) {
+  // 32 codes of 5 bits: a..p are 00000..01111 and the match, the last
+  // symbol, 11111; 15 unused literals complete the code.
   std::map<int, int> code;
   std::string bits;
-  for (int c = 0; c < 16; ++c) code['a' + c] = 5;
-  code[Match(5, 20)] = 5;
-  for (int c = 0; c < 16; ++c)
-    bits +=
-        std::string{char('0' + (c >> 4)),     char('0' + (c >> 3 & 1)), char('0' + (c >> 2 & 1)),
-                    char('0' + (c >> 1 & 1)), char('0' + (c & 1)),      ' '};
-  bits += "11111 000000";  // the last code (436 > 214), six extra bits
-  // Only 17 of 32 five-bit codes: fill the code with unused literals.
+  for (int c = 0; c < 16; ++c) {
+    code['a' + c] = 5;
+    for (int bit = 4; bit >= 0; --bit) bits += char('0' + (c >> bit & 1));
+  }
   for (int c = 0; c < 15; ++c) code[200 + c] = 5;
+  code[Match(5, 20)] = 5;
+  bits += " 11111 000000";  // length code 20: at least 78 bytes
   std::vector<uint8_t> raw(8192, 7);
   std::vector<uint8_t> file = HandFile(code, {{5, 16}}, {{"", 8192, raw}, {bits, 20}});
   BlockResult result = RunBlock(file, 1);
