@@ -171,7 +171,9 @@ int ReadCompressedFileIndex(CompressedFileIndex** index, std::FILE* stream) {
     return kErrorMainCode;
   }
   *index = static_cast<CompressedFileIndex*>(owned.Release());
-  tb_decode_bytes += static_cast<int32_t>(bytes);
+  // The count only grows until the next scan clears it; it stops at its top.
+  tb_decode_bytes = static_cast<int32_t>(
+      std::min<int64_t>(int64_t{tb_decode_bytes} + static_cast<int64_t>(bytes), INT32_MAX));
   return 0;
 }
 

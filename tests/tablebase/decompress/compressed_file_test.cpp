@@ -58,6 +58,11 @@ TEST(CompressedFileIndex, ReadsTheSampleFile) {
   EXPECT_EQ(StoredBlockOffset(index, 3) - StoredBlockOffset(index, 2), 100u) << "block 2 raw";
   EXPECT_GT(tb_decode_bytes, bytes_before);
   FreeCompressedFileIndex(index);
+  // Until the next scan clears it the count only grows, and stops at its top.
+  tb_decode_bytes = INT32_MAX - 10;
+  ASSERT_EQ(ReadIndex(file), 0);
+  EXPECT_EQ(tb_decode_bytes, INT32_MAX);
+  tb_decode_bytes = 0;
 }
 
 // The checks on the first 80 bytes, each alone on a sound file.
