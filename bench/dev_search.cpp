@@ -79,6 +79,14 @@ void SearchLine(const std::string& line, const DevSearchOptions& options, SuiteC
     std::printf("  %s", solved ? "solved" : "not solved");
   }
   std::printf("\n");
+  std::printf("line:");
+  for (int i = 1; i <= line_found.pathl; i++) {
+    const Move m = line_found.line_moves[i];
+    std::printf(" %c%c%c%c", 'a' + MoveFrom(m) % 8, '1' + MoveFrom(m) / 8, 'a' + MoveTo(m) % 8,
+                '1' + MoveTo(m) / 8);
+    if (MovePromote(m)) std::printf("%c", "  nk brq"[MovePromote(m)]);
+  }
+  std::printf("\ntext:%s\n", shared->whisper_text);
 }
 
 }  // namespace
