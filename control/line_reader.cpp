@@ -27,6 +27,9 @@ size_t untyped_length = 0;
 bool discarding_long_line = false;
 bool standard_input_ended = false;
 bool typed_line_mark = false;
+// The typed line as it was taken, so that a line put into input_line later
+// by other means never passes for it.
+char typed_line[kLineBufferSize];
 
 bool ReadingTerminal() {
   return command_source == kStandardInput && StandardInputIsTerminal();
@@ -81,7 +84,10 @@ void DropOverlongStart() {
 }
 
 int LineTaken(char* out, bool typed) {
-  if (out == input_line) typed_line_mark = typed;
+  if (out == input_line && typed) {
+    typed_line_mark = true;
+    std::memcpy(typed_line, input_line, sizeof typed_line);
+  }
   return kLineTaken;
 }
 
@@ -125,7 +131,7 @@ int FillInputBuffer() {
 
 int TakeInputLine(int wait, char* out) {
   out[0] = '\0';
-  if (out == input_line) typed_line_mark = false;
+  typed_line_mark = false;
   bool typed = false;
   if (TakePendingLine(out, &typed)) return LineTaken(out, typed);
   if (!wait) {
@@ -165,7 +171,7 @@ void ResetLineReader() {
 }
 
 bool TakeTypedLineMark() {
-  const bool typed = typed_line_mark;
+  const bool typed = typed_line_mark && std::strcmp(typed_line, input_line) == 0;
   typed_line_mark = false;
   return typed;
 }

@@ -48,6 +48,7 @@ void DiscardPendingInput();
 // sources in one run).
 void ResetLineReader();
 
-// Whether the line last taken into input_line was typed by a person at a
-// terminal; reading the mark clears it, so each line answers it once.
+// Whether input_line holds, unchanged, the line last taken into it, and
+// that line was typed by a person at a terminal. Reading the mark clears it
+// (as does taking any other line), so each typed line answers it once.
 bool TakeTypedLineMark();

@@ -103,10 +103,11 @@ class PipeInput {
 };
 
 // A pseudo-terminal whose slave becomes standard input, as a person at a
-// terminal types; raw mode, so bytes pass as written.
+// terminal types: in raw mode bytes pass as written, in the terminal's usual
+// line mode a line arrives when its newline is typed.
 class TerminalInput {
  public:
-  TerminalInput() {
+  explicit TerminalInput(bool raw = true) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master_, 0);
     grantpt(master_);
@@ -115,7 +116,7 @@ class TerminalInput {
     EXPECT_GE(slave, 0);
     termios mode;
     tcgetattr(slave, &mode);
-    cfmakeraw(&mode);
+    if (raw) cfmakeraw(&mode);
     tcsetattr(slave, TCSANOW, &mode);
     swap_ = new StandardInputSwap(slave);
   }

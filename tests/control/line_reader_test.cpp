@@ -70,6 +70,39 @@ TEST_F(LineReaderTest, TerminalLinesAreMarkedTyped) {
   EXPECT_FALSE(TakeTypedLineMark()) << "the mark answers once";
 }
 
+TEST_F(LineReaderTest, TerminalPartialLinesWaitForTheirNewline) {
+  TerminalInput terminal;
+  terminal.Type("sd");
+  EXPECT_EQ(Take(0), "<none yet>");
+  terminal.Type(" 9\r\nhard\n");
+  EXPECT_EQ(Take(0), "sd 9 ");
+  EXPECT_EQ(Take(0), "hard");
+  EXPECT_EQ(Take(0), "<none yet>");
+}
+
+// In line mode the end-of-file key ends standard input.
+TEST_F(LineReaderTest, TerminalEndOfFileEndsStandardInput) {
+  TerminalInput terminal(false);
+  terminal.Type("sd 9\n\x04");
+  EXPECT_EQ(Take(), "sd 9");
+  EXPECT_EQ(Take(), "<stdin ended>");
+}
+
+// A line put into input_line by other means (a file the command reads, a
+// paged answer) never passes for the typed one.
+TEST_F(LineReaderTest, TheTypedMarkHoldsOnlyForTheLineAsTyped) {
+  TerminalInput terminal;
+  terminal.Type("hard\n");
+  ASSERT_EQ(TakeInputLine(1, input_line), kLineTaken);
+  std::snprintf(input_line, sizeof input_line, "!touch x");
+  EXPECT_FALSE(TakeTypedLineMark());
+  terminal.Type("one\ntwo\n");
+  ASSERT_EQ(TakeInputLine(1, input_line), kLineTaken);
+  char other[kLineBufferSize];
+  ASSERT_EQ(TakeInputLine(1, other), kLineTaken);
+  EXPECT_FALSE(TakeTypedLineMark());
+}
+
 TEST_F(LineReaderTest, LinesFromPipesFilesAndScriptsAreNotTyped) {
   PipeInput pipe;
   pipe.Write("a\n");
