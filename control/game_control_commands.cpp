@@ -6,7 +6,7 @@
 #include "book/book_progress.h"
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
-#include "control/book_hooks.h"
+#include "control/book_calls.h"
 #include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/game_record.h"
@@ -76,8 +76,8 @@ int CommandEnd(SearchBlock* block) {
   StoreRelaxed(shared->threads_quit, 1);
   // Learning takes the score from White's view.
   if (shared->engine_side == 0) prior_move_score = -prior_move_score;
-  if (moves_since_book != 0) book_hooks::LearnBook(block, wtm, prior_move_score, 0, 0, 1);
-  book_hooks::CloseBookFiles();
+  if (moves_since_book != 0) book_placeholder::LearnBook(block, wtm, prior_move_score, 0, 0, 1);
+  book_placeholder::CloseBookFiles();
   CloseLogFiles();
   std::exit(0);
 }

@@ -10,7 +10,7 @@
 #include "board/board.h"
 #include "book/book_progress.h"
 #include "common/shared_state.h"
-#include "control/book_hooks.h"
+#include "control/book_calls.h"
 #include "control/commands.h"
 #include "control/directories.h"
 #include "control/game_record.h"
@@ -84,8 +84,14 @@ int WalkCommandLine(int argc, char** argv, int pass) {
 
 // The eight settings a new game brings back to their start-up values.
 int* const kNewGameSettings[] = {
-    &book_hooks::book_width, &kibitz_level,     &tell_channel, &resign_threshold,
-    &resign_moves,           &draw_offer_moves, &learn_flags,  &draw_acceptance,
+    &book_placeholder::book_width,
+    &kibitz_level,
+    &tell_channel,
+    &resign_threshold,
+    &resign_moves,
+    &draw_offer_moves,
+    &learn_flags,
+    &draw_acceptance,
 };
 constexpr int kNewGameSettingCount = sizeof kNewGameSettings / sizeof kNewGameSettings[0];
 int new_game_defaults[kNewGameSettingCount];
@@ -97,7 +103,7 @@ int CpuCount() {
 void LearnFromFinishedGame() {
   if ((learn_flags & 1) == 0 || moves_since_book == 0) return;
   const int white_view = shared->engine_side ? prior_move_score : -prior_move_score;
-  book_hooks::LearnBook(shared->block_table[0], shared->engine_side, white_view, 0, 0, 1);
+  book_placeholder::LearnBook(shared->block_table[0], shared->engine_side, white_view, 0, 0, 1);
 }
 
 void ClearGameState() {
@@ -112,7 +118,7 @@ void ClearGameState() {
   EmptyHashTables();
   force_mode = 0;
   shared->trojan_watch = 0;
-  book_hooks::RestoreSelectionBook();
+  book_placeholder::RestoreSelectionBook();
   shared->opponent_is_engine = 0;
   shared->engine_clock = shared->control_time;
   shared->opponent_clock = shared->control_time;
@@ -192,7 +198,7 @@ void SetUpEngine(int continue_flag) {
   block->list_end[1] = block->move_store;
   block->list_end[2] = block->move_store;
   // Files are binary already on this system: no mode to switch.
-  book_hooks::OpenBookFiles();
+  book_placeholder::OpenBookFiles(book_directory);
   OpenLogFilesAtStartup(continue_flag);
   AllocateSearchTables();
   MirrorSquareTables();

@@ -1,11 +1,11 @@
-#include "control/book_hooks.h"
+#include "control/book_calls.h"
 
 // PLACEHOLDERS until the book module's entry points are wired in.
-namespace book_hooks {
+namespace book_placeholder {
 
 int book_width = 5;
 
-void OpenBookFiles() {}
+void OpenBookFiles(const char*) {}
 
 void CloseBookFiles() {}
 
@@ -13,4 +13,4 @@ void RestoreSelectionBook() {}
 
 void LearnBook(SearchBlock*, int, int, int, int, int) {}
 
-}  // namespace book_hooks
+}  // namespace book_placeholder

@@ -8,14 +8,14 @@
 
 #include "common/search_block.h"
 
-namespace book_hooks {
+namespace book_placeholder {
 
 // Number of best book moves kept, saved and restored with each new game.
 extern int book_width;
 
 // Opens book.bin, books.bin, bookc.bin, book.lrn and the position learning
-// files in book_directory, with their messages (start-up).
-void OpenBookFiles();
+// files in directory, with their messages (start-up).
+void OpenBookFiles(const char* directory);
 // Closes every book and learning file (program end).
 void CloseBookFiles();
 // The selection book becomes books.bin again (new game).
@@ -23,4 +23,4 @@ void RestoreSelectionBook();
 // Book learning from the game's values.
 void LearnBook(SearchBlock* block, int wtm, int value, int depth, int trusted, int mode);
 
-}  // namespace book_hooks
+}  // namespace book_placeholder
