@@ -1,16 +1,21 @@
 #include "control/book_calls.h"
 
-// PLACEHOLDERS until the book module's entry points are wired in.
-namespace book_placeholder {
+#include "book/book_streams.h"
 
-int book_width = 5;
+namespace book_calls {
 
-void OpenBookFiles(const char*) {}
+void OpenBookFiles(const char* directory) {
+  ::OpenBookFiles(directory);
+}
 
-void CloseBookFiles() {}
+void CloseBookFiles() {
+  ::CloseBookFiles();
+}
 
-void RestoreSelectionBook() {}
+void RestoreSelectionBook() {
+  selection_book_stream = books_stream;
+}
 
 void LearnBook(SearchBlock*, int, int, int, int, int) {}
 
-}  // namespace book_placeholder
+}  // namespace book_calls

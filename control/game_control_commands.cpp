@@ -76,8 +76,8 @@ int CommandEnd(SearchBlock* block) {
   StoreRelaxed(shared->threads_quit, 1);
   // Learning takes the score from White's view.
   if (shared->engine_side == 0) prior_move_score = -prior_move_score;
-  if (moves_since_book != 0) book_placeholder::LearnBook(block, wtm, prior_move_score, 0, 0, 1);
-  book_placeholder::CloseBookFiles();
+  if (moves_since_book != 0) book_calls::LearnBook(block, wtm, prior_move_score, 0, 0, 1);
+  book_calls::CloseBookFiles();
   CloseLogFiles();
   std::exit(0);
 }

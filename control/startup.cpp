@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "book/book_progress.h"
 #include "common/shared_state.h"
+#include "book/book_settings.h"
 #include "control/book_calls.h"
 #include "control/commands.h"
 #include "control/directories.h"
@@ -84,7 +85,7 @@ int WalkCommandLine(int argc, char** argv, int pass) {
 
 // The eight settings a new game brings back to their start-up values.
 int* const kNewGameSettings[] = {
-    &book_placeholder::book_width,
+    &book_width,
     &kibitz_level,
     &tell_channel,
     &resign_threshold,
@@ -103,7 +104,7 @@ int CpuCount() {
 void LearnFromFinishedGame() {
   if ((learn_flags & 1) == 0 || moves_since_book == 0) return;
   const int white_view = shared->engine_side ? prior_move_score : -prior_move_score;
-  book_placeholder::LearnBook(shared->block_table[0], shared->engine_side, white_view, 0, 0, 1);
+  book_calls::LearnBook(shared->block_table[0], shared->engine_side, white_view, 0, 0, 1);
 }
 
 void ClearGameState() {
@@ -118,7 +119,7 @@ void ClearGameState() {
   EmptyHashTables();
   force_mode = 0;
   shared->trojan_watch = 0;
-  book_placeholder::RestoreSelectionBook();
+  book_calls::RestoreSelectionBook();
   shared->opponent_is_engine = 0;
   shared->engine_clock = shared->control_time;
   shared->opponent_clock = shared->control_time;
@@ -198,7 +199,7 @@ void SetUpEngine(int continue_flag) {
   block->list_end[1] = block->move_store;
   block->list_end[2] = block->move_store;
   // Files are binary already on this system: no mode to switch.
-  book_placeholder::OpenBookFiles(book_directory);
+  book_calls::OpenBookFiles(book_directory);
   OpenLogFilesAtStartup(continue_flag);
   AllocateSearchTables();
   MirrorSquareTables();

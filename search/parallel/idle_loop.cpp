@@ -88,16 +88,25 @@ void WorkerIdleLoop(int thread, SearchBlock* waited) {
   }
 }
 
-void SetHelperRunning(int thread, int running) {
-  std::atomic_ref<int>(helper_running[thread]).store(running, std::memory_order_release);
+void SetHelperRunning(int thread, int state) {
+  std::atomic_ref<int>(helper_running[thread]).store(state, std::memory_order_release);
 }
 
 int CountRunningHelpers() {
   int count = 0;
   for (int t = 1; t < kMaxThreads; t++) {
-    count += std::atomic_ref<int>(helper_running[t]).load(std::memory_order_acquire);
+    count += std::atomic_ref<int>(helper_running[t]).load(std::memory_order_acquire) != kHelperGone;
   }
   return count;
+}
+
+void SpinUntilHelpersReady(int thread_count) {
+  for (int t = 1; t < thread_count && t < kMaxThreads; t++) {
+    while (std::atomic_ref<int>(helper_running[t]).load(std::memory_order_acquire) ==
+           kHelperStarting) {
+      std::this_thread::yield();
+    }
+  }
 }
 
 void StopHelperThreads(int first_thread) {
@@ -107,7 +116,7 @@ void StopHelperThreads(int first_thread) {
     std::atomic_ref<SearchBlock*>(s.thread_work[t]).store(kThreadExit, std::memory_order_release);
   }
   for (int t = first_thread; t < kMaxThreads; t++) {
-    while (std::atomic_ref<int>(helper_running[t]).load(std::memory_order_acquire)) {
+    while (std::atomic_ref<int>(helper_running[t]).load(std::memory_order_acquire) != kHelperGone) {
       std::this_thread::yield();
     }
   }

@@ -19,8 +19,19 @@ void WorkerIdleLoop(int thread, SearchBlock* waited_block);
 // running; the next search starts them again.
 void StopHelperThreads(int first_thread);
 
-// Marks thread running (before it starts) or gone (as it ends).
-void SetHelperRunning(int thread, int running);
+// Where a helper thread is in its life.
+inline constexpr int kHelperGone = 0;
+inline constexpr int kHelperStarting = 1;  // launched, blocks not set up yet
+inline constexpr int kHelperReady = 2;
 
-// Number of helper threads that have started and not yet ended.
+// Records where thread is: starting (set before it is launched), ready (its
+// blocks are set up) or gone (as it ends).
+void SetHelperRunning(int thread, int state);
+
+// Number of helper threads that have been launched and not yet ended.
 int CountRunningHelpers();
+
+// Waits until every helper below thread_count that was launched is ready.
+// A helper started again after it left counts in threads_ready already, so
+// only its own state tells when its fresh blocks are set up.
+void SpinUntilHelpersReady(int thread_count);

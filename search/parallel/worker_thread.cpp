@@ -28,7 +28,7 @@ void StartWorker(int thread) {
 ThreadHandle LaunchWorkerThread(WorkerBody body, int thread) {
   DetectNumaNodes();
   worker_bodies[thread] = body;
-  SetHelperRunning(thread, 1);
+  SetHelperRunning(thread, kHelperStarting);
   uint64_t mask = 0;
   if (numa_on) {
     // A thread always starts on the node its split blocks live on, also when
@@ -57,14 +57,10 @@ void WorkerThreadEntry(int thread, WorkerBody body) {
   AcquireSpinLock(shared->split_lock);
   std::atomic_ref<int>(shared->threads_ready).fetch_add(1, std::memory_order_release);
   ReleaseSpinLock(shared->split_lock);
+  SetHelperRunning(thread, kHelperReady);
   SpinUntilThreadsReady();
   body(thread);
-  // Not ready any more: a search that starts this thread again must wait
-  // until its blocks are set up afresh.
-  AcquireSpinLock(shared->split_lock);
-  std::atomic_ref<int>(shared->threads_ready).fetch_sub(1, std::memory_order_release);
-  ReleaseSpinLock(shared->split_lock);
-  SetHelperRunning(thread, 0);
+  SetHelperRunning(thread, kHelperGone);
 }
 
 void SpinUntilThreadsReady() {
