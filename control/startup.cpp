@@ -9,8 +9,8 @@
 
 #include "board/board.h"
 #include "book/book_progress.h"
-#include "common/shared_state.h"
 #include "book/book_settings.h"
+#include "common/shared_state.h"
 #include "control/book_calls.h"
 #include "control/commands.h"
 #include "control/directories.h"
@@ -85,14 +85,8 @@ int WalkCommandLine(int argc, char** argv, int pass) {
 
 // The eight settings a new game brings back to their start-up values.
 int* const kNewGameSettings[] = {
-    &book_width,
-    &kibitz_level,
-    &tell_channel,
-    &resign_threshold,
-    &resign_moves,
-    &draw_offer_moves,
-    &learn_flags,
-    &draw_acceptance,
+    &book_width,   &kibitz_level,     &tell_channel, &resign_threshold,
+    &resign_moves, &draw_offer_moves, &learn_flags,  &draw_acceptance,
 };
 constexpr int kNewGameSettingCount = sizeof kNewGameSettings / sizeof kNewGameSettings[0];
 int new_game_defaults[kNewGameSettingCount];
