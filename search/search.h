@@ -7,9 +7,9 @@
 
 #include "search/hash_table.h"
 #include "search/parallel/idle_loop.h"
-#include "search/parallel/split.h"
 #include "search/parallel/node_memory.h"
 #include "search/parallel/numa.h"
+#include "search/parallel/split.h"
 #include "search/parallel/thread_blocks.h"
 #include "search/parallel/worker_thread.h"
 #include "search/prepare.h"
