@@ -18,4 +18,6 @@ void RestoreSelectionBook() {
 
 void LearnBook(SearchBlock*, int, int, int, int, int) {}
 
+void SaveLearnedPosition(SearchBlock*, int, int, int) {}
+
 }  // namespace book_calls

@@ -16,5 +16,8 @@ void RestoreSelectionBook();
 // Book learning from the game's values. Learning is not built yet: nothing
 // is learned.
 void LearnBook(SearchBlock* block, int wtm, int value, int depth, int trusted, int mode);
+// Position learning after an engine move (previous and new score). Not
+// built yet: nothing is stored.
+void SaveLearnedPosition(SearchBlock* block, int wtm, int previous_score, int score);
 
 }  // namespace book_calls
