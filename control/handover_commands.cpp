@@ -2,6 +2,7 @@
 // annotation, test suites, the benchmark and analyze mode.
 #include "control/command_handlers.h"
 #include "control/commands.h"
+#include "control/ponder.h"
 
 int CommandBook(SearchBlock*) {
   return CommandNotBuilt();
@@ -36,5 +37,6 @@ int CommandBench(SearchBlock*) {
 }
 
 int CommandAnalyze(SearchBlock*) {
-  return CommandNotBuilt();
+  RunAnalyzeMode();
+  return kCommandDone;
 }

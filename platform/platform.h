@@ -30,5 +30,9 @@ void ReleasePages(void* pages, size_t bytes);
 // Standard output flushes at every newline.
 void SetStdoutLineBuffered();
 
+// From now on the interrupt signal is ignored: an interface sends it to
+// wake engines that poll for input by signal, which this one does not.
+void IgnoreInterruptSignal();
+
 // Whether standard output is a terminal (colour codes only make sense there).
 bool StdoutIsTerminal();

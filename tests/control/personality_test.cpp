@@ -25,8 +25,8 @@ TEST_F(PersonalityTest, LoadRunsEveryLineAsACommandInOrder) {
   const std::string path = directory_.File("p.cpf");
   EXPECT_EQ(Run("personality load " + path),
             "Loading personality file " + path + "\n" +
-                "ERROR.  command \"sd\" is not available in this version.\n"
-                "ERROR.  command \"hard\" is not available in this version.\n");
+                "search depth set to 9.\n"
+                "pondering enabled.\n");
   EXPECT_EQ(personality_loading, 0);
 }
 
@@ -48,8 +48,8 @@ TEST_F(PersonalityTest, AnOverlongLineIsSkippedWhole) {
   directory_.Write("long.cpf", "sd " + std::string(600, '9') + "\nhard\n");
   const std::string output = Run("personality load " + directory_.File("long.cpf"));
   EXPECT_NE(output.find("line longer than 511 characters"), std::string::npos);
-  EXPECT_EQ(output.find("\"sd\""), std::string::npos);
-  EXPECT_NE(output.find("\"hard\""), std::string::npos);
+  EXPECT_EQ(output.find("search depth"), std::string::npos);
+  EXPECT_NE(output.find("pondering enabled."), std::string::npos);
 }
 
 // The file found in the current directory is the one that is loaded.
@@ -69,7 +69,7 @@ TEST_F(PersonalityTest, DefaultPersonalityComesFromTheCurrentDirectory) {
   EXPECT_EQ(loaded,
             "using default personality file \"olvane.cpf\"\n"
             "Loading personality file ./olvane.cpf\n"
-            "ERROR.  command \"hard\" is not available in this version.\n");
+            "pondering enabled.\n");
 }
 
 }  // namespace
