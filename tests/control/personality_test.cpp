@@ -23,10 +23,9 @@ class PersonalityTest : public testing::Test {
 TEST_F(PersonalityTest, LoadRunsEveryLineAsACommandInOrder) {
   directory_.Write("p.cpf", "# Olvane v1.0 personality file\r\nsd 9\nhard\n\nfoo");
   const std::string path = directory_.File("p.cpf");
-  EXPECT_EQ(Run("personality load " + path),
-            "Loading personality file " + path + "\n" +
-                "search depth set to 9.\n"
-                "pondering enabled.\n");
+  EXPECT_EQ(Run("personality load " + path), "Loading personality file " + path + "\n" +
+                                                 "search depth set to 9.\n"
+                                                 "pondering enabled.\n");
   EXPECT_EQ(personality_loading, 0);
 }
 
