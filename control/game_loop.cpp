@@ -363,7 +363,8 @@ void AgeHistory(SearchBlock* block) {
 
 void EndPass(SearchBlock* block, Move move, int value) {
   const int engine = shared->engine_side;
-  wtm ^= 1;
+  // Without a move the side to move stays, or it would not match the board.
+  if (move != 0) wtm ^= 1;
   if (played_from_book) {
     predicted++;
     moves_since_book = 0;
@@ -374,7 +375,7 @@ void EndPass(SearchBlock* block, Move move, int value) {
   } else {
     moves_since_book++;
   }
-  if (wtm) shared->move_number++;
+  if (move != 0 && wtm) shared->move_number++;
   CheckBoardConsistency(block, 0, move, "Main(2)");
   if (kibitz_level != 0) {
     if (shared->whisper_depth != 0) {

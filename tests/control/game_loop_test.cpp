@@ -107,6 +107,20 @@ TEST_F(GameLoopTest, TheEngineAnswersTheOpponentsMoveAndRecordsBoth) {
   EXPECT_EQ("move " + std::string(slot) + "\n", output);
 }
 
+// The result line follows the mating move; with no move the engine reports
+// the result and the side to move stays.
+TEST_F(GameLoopTest, MateResultsComeAfterTheMateAndWithoutAMove) {
+  SetupTestPosition("rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq -");
+  shared->move_number = 2;
+  EXPECT_EQ(RunPass("go\n"), "move Qh4#\n0-1 {Black mates}\n");
+  EXPECT_EQ(wtm, 1);
+  EXPECT_EQ(RunPass("go\n"), "0-1 {Black mates}\n");
+  EXPECT_EQ(game_finished, 1);
+  EXPECT_EQ(wtm, 1);
+  EXPECT_EQ(shared->move_number, 3);
+  game_finished = 0;
+}
+
 struct MaterialCase {
   const char* fen;
   int classified;
