@@ -1,0 +1,28 @@
+// Which tables are attached, and the values stored in them.
+//
+// A table entry is one byte or two. Two-byte entries are little-endian
+// signed values; one-byte entries are decoded by a table that maps the byte
+// onto the same value range (wins and losses in at most 127 moves). 32767
+// means no answer either way: the file lacks that entry, cannot be read or
+// holds something that is not a value.
+#pragma once
+
+#include <cstdint>
+
+#include "tablebase/endings.h"
+
+inline constexpr int kNoTableValue = 32767;
+// The deepest loss: the side to move is mated.
+inline constexpr int kMatedValue = -32766;
+
+// 1 when some extent of that side's table has a file attached.
+int HasTableFile(int ending_id, int side);
+
+// The index function of that side, null when its family is not built yet.
+IndexFunction SelectIndexFunction(int ending_id, int side);
+
+// The stored value of one entry, or kNoTableValue.
+int FetchTableValue(int ending_id, int side, uint64_t index);
+
+// The value of a one-byte entry.
+int DecodeOneByteEntry(int stored);
