@@ -1,7 +1,6 @@
 #include <cstdint>
 
 #include "common/bits.h"
-#include "common/shared_state.h"
 #include "tablebase/material_tree.h"
 #include "tablebase/table_entries.h"
 #include "tablebase/tablebase.h"
@@ -27,14 +26,6 @@ bool BuildPieceSquareList(const Bitboard (&sets)[5], int king, PieceSquareList* 
   }
   list->square[kKingSlot] = king;
   return true;
-}
-
-// A stored value as a search score: two centipawns a step, so a stored
-// 32766 (mate in one) stays 32766 and a side already mated gets -32768.
-int ScoreFromTableValue(int value, int wtm) {
-  if (value > 0) return 2 * value - 32766;
-  if (value < 0) return 2 * value + 32764;
-  return shared->draw_value[wtm];
 }
 
 }  // namespace

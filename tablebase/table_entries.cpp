@@ -1,5 +1,6 @@
 #include "tablebase/table_entries.h"
 
+#include "common/shared_state.h"
 #include "tablebase/block_cache.h"
 
 namespace {
@@ -64,4 +65,10 @@ int FetchTableValue(int ending_id, int side, uint64_t index) {
   const int byte = ReadCachedTableByte(ending_id, side, static_cast<int>(index >> 13),
                                        static_cast<int>(index & 8191));
   return byte == kNoTableByte ? kNoTableValue : DecodeOneByteEntry(byte);
+}
+
+int ScoreFromTableValue(int value, int wtm) {
+  if (value > 0) return 2 * value - 32766;
+  if (value < 0) return 2 * value + 32764;
+  return shared->draw_value[wtm];
 }

@@ -26,3 +26,8 @@ int FetchTableValue(int ending_id, int side, uint64_t index);
 
 // The value of a one-byte entry.
 int DecodeOneByteEntry(int stored);
+
+// A stored value (not kNoTableValue) as a search score for the side to move:
+// two centipawns a step, so a stored 32766 (mate in one) stays 32766 and a
+// side already mated gets -32768; a draw is the side's draw score.
+int ScoreFromTableValue(int value, int wtm);
