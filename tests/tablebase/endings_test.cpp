@@ -64,8 +64,9 @@ TEST(EndingTable, NamesPutTheStrongerSideFirst) {
     if (sides.first.size() == sides.other.size()) {
       size_t k = 0;
       while (k < sides.first.size() && sides.first[k] == sides.other[k]) ++k;
-      if (k < sides.first.size())
+      if (k < sides.first.size()) {
         EXPECT_GT(Strength(sides.first[k]), Strength(sides.other[k])) << name;
+      }
     }
   }
 }
@@ -89,7 +90,9 @@ TEST(EndingTable, IdsRunByGroups) {
       EXPECT_EQ(sides.first.size(), group.first_men) << id;
       EXPECT_EQ(sides.other.size(), group.other_men) << id;
       const int pawns = PawnCount(sides.first) + PawnCount(sides.other);
-      if (group.pawns >= 0) EXPECT_EQ(pawns > 0, group.pawns == 1) << id;
+      if (group.pawns >= 0) {
+        EXPECT_EQ(pawns > 0, group.pawns == 1) << id;
+      }
     }
   }
   // A few fixed points inside the groups.

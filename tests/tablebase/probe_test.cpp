@@ -142,7 +142,9 @@ TEST_F(Probe, StoredValuesBecomeScores) {
     AttachTable(id, 0, 0, c.stored);
     int score = 0;
     EXPECT_EQ(ProbeFen("8/8/8/4k3/8/8/8/1Q2K3 w - - 0 1", &score), c.found) << c.stored;
-    if (c.found) EXPECT_EQ(score, c.score) << c.stored;
+    if (c.found) {
+      EXPECT_EQ(score, c.score) << c.stored;
+    }
   }
 }
 

@@ -20,3 +20,20 @@ gtest_discover_tests(tablebase_index_suite DISCOVERY_MODE PRE_TEST DISCOVERY_TIM
   PROPERTIES TIMEOUT 600)
 add_test(NAME tablebase_index_suite_every_king COMMAND tablebase_index_suite --every-king)
 set_tests_properties(tablebase_index_suite_every_king PROPERTIES LABELS slow TIMEOUT 7200)
+
+# The solver against published figures, its own successors and Stockfish,
+# and the probe against tables the solver wrote: one CTest entry per ending,
+# so that each ending is solved once. The check of every position's
+# successors carries the label slow.
+add_executable(tablebase_solver_suite ${tablebase_test_dir}/solver/solver_suite.cpp
+  ${tablebase_test_dir}/../test_support.cpp)
+target_link_libraries(tablebase_solver_suite PRIVATE tablebase_test_support GTest::gtest)
+target_compile_definitions(tablebase_solver_suite PRIVATE OLVANE_TEST_DATA="${OLVANE_TEST_DATA}")
+add_test(NAME tablebase_solver_moves COMMAND tablebase_solver_suite --gtest_filter=SolverBoard.*)
+foreach(ending kqk krk kpk kbbk kbnk kqkr)
+  add_test(NAME tablebase_solved_${ending} COMMAND tablebase_solver_suite --gtest_filter=*/${ending})
+  add_test(NAME tablebase_solved_${ending}_full
+    COMMAND tablebase_solver_suite --full --gtest_filter=*/${ending})
+  set_tests_properties(tablebase_solved_${ending} PROPERTIES TIMEOUT 900)
+  set_tests_properties(tablebase_solved_${ending}_full PROPERTIES LABELS slow TIMEOUT 7200)
+endforeach()

@@ -29,9 +29,9 @@ int MapSquare(int symmetry, int square) {
 }
 
 struct Enumerator {
-  const EndingDescriptor* ending;
-  int side;
-  bool every_king;
+  const EndingDescriptor* ending = nullptr;
+  int side = 0;
+  bool every_king = false;
   bool pawns = false;
   bool en_passant = false;  // both sides have a pawn
   solver::Material material;
@@ -147,7 +147,10 @@ struct Enumerator {
 
 IndexCoverage CoverIndexFunction(int ending_id, int side, bool every_king) {
   BuildTablebaseTables();
-  Enumerator enumerator{&ending_table[ending_id], side, every_king};
+  Enumerator enumerator;
+  enumerator.ending = &ending_table[ending_id];
+  enumerator.side = side;
+  enumerator.every_king = every_king;
   enumerator.Run();
   return enumerator.coverage;
 }

@@ -57,7 +57,9 @@ TEST_F(IndexTables, AllowedSquaresAreNumberedInAscendingOrder) {
       int next = 0;
       for (int square = 0; square < 64; ++square) {
         const int number = allowed_square_number[kind][king][square];
-        if (number != kSquareNotAllowed) ASSERT_EQ(number, next++);
+        if (number != kSquareNotAllowed) {
+          ASSERT_EQ(number, next++);
+        }
       }
       ASSERT_EQ(allowed_square_count[kind][king], next);
     }
@@ -77,7 +79,9 @@ TEST_F(IndexTables, KingPairsAreNumberedInSquareOrder) {
         ASSERT_EQ(a, pawnless++);
         ASSERT_TRUE(apart);
         ASSERT_TRUE(king_triangle[first]);
-        if (!off_main_diagonal[first]) ASSERT_TRUE(on_or_below_diagonal[second]);
+        if (!off_main_diagonal[first]) {
+          ASSERT_TRUE(on_or_below_diagonal[second]);
+        }
       }
       if (b != kNoKingPair) {
         ASSERT_EQ(b, pawn++);

@@ -124,7 +124,7 @@ bool MaterialOrder(const Man& a, const Man& b) {
 // The slot of a board (in material order) under one symmetry.
 uint32_t Encode(const SolvedEnding& ending, const Board& board, int symmetry) {
   const int8_t* map = Symmetry().map[symmetry];
-  int squares[kMaxMen];
+  int squares[kMaxMen] = {};
   for (int m = 0; m < board.count; ++m) squares[m] = map[board.man[m].square];
   // Like men are kept in ascending order, so their exchanges share a slot.
   if (ending.like_men) {
@@ -180,19 +180,6 @@ Board Ordered(const Board& board, Material* material) {
   Board ordered = board;
   for (size_t m = 0; m < men.size(); ++m) ordered.man[2 + m] = men[m];
   return ordered;
-}
-
-// The same position with the colours exchanged and the board turned upside
-// down: White's king stays first.
-Board ColoursExchanged(const Board& board) {
-  Board flipped = board;
-  flipped.white_to_move = !board.white_to_move;
-  for (int m = 0; m < board.count; ++m) {
-    flipped.man[m].white = !board.man[m].white;
-    flipped.man[m].square = static_cast<int8_t>(board.man[m].square ^ 56);
-  }
-  std::swap(flipped.man[0], flipped.man[1]);
-  return flipped;
 }
 
 std::map<std::string, std::unique_ptr<SolvedEnding>>& Solved() {

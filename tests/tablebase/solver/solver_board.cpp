@@ -1,6 +1,7 @@
 #include "solver/solver_board.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace solver {
 
@@ -252,6 +253,17 @@ void LegalPredecessors(const Board& board, std::vector<Board>* predecessors) {
   }
 }
 
+Board ColoursExchanged(const Board& board) {
+  Board flipped = board;
+  flipped.white_to_move = !board.white_to_move;
+  for (int m = 0; m < board.count; ++m) {
+    flipped.man[m].white = !board.man[m].white;
+    flipped.man[m].square = static_cast<int8_t>(board.man[m].square ^ 56);
+  }
+  std::swap(flipped.man[0], flipped.man[1]);
+  return flipped;
+}
+
 std::string ToFen(const Board& board) {
   char squares[64];
   for (char& c : squares) c = 0;
@@ -279,6 +291,46 @@ std::string ToFen(const Board& board) {
   }
   fen += board.white_to_move ? " w - - 0 1" : " b - - 0 1";
   return fen;
+}
+
+}  // namespace solver
+
+namespace solver {
+
+bool BoardFromFen(const std::string& fen, Board* board) {
+  const std::string letters = "pnbrqk";
+  Board parsed;
+  parsed.count = 2;
+  int kings[2] = {0, 0};
+  int rank = 7;
+  int file = 0;
+  size_t k = 0;
+  for (; k < fen.size() && fen[k] != ' '; ++k) {
+    const char c = fen[k];
+    if (c == '/') {
+      --rank;
+      file = 0;
+    } else if (c >= '1' && c <= '8') {
+      file += c - '0';
+    } else {
+      const size_t piece = letters.find(static_cast<char>(c | 0x20));
+      if (piece == std::string::npos || rank < 0 || file > 7) return false;
+      const int8_t white = c < 'a';
+      const Man man = {static_cast<int8_t>(piece + 1), white, static_cast<int8_t>(rank * 8 + file)};
+      ++file;
+      if (man.piece == kKing) {
+        if (kings[white]++) return false;
+        parsed.man[white ? 0 : 1] = man;
+      } else {
+        if (parsed.count == kMaxMen) return false;
+        parsed.man[parsed.count++] = man;
+      }
+    }
+  }
+  if (kings[0] != 1 || kings[1] != 1) return false;
+  parsed.white_to_move = fen.compare(k, 2, " b") != 0;
+  *board = parsed;
+  return true;
 }
 
 }  // namespace solver

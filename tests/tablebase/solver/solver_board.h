@@ -58,7 +58,15 @@ void LegalSuccessors(const Board& board, std::vector<Board>* successors);
 // moved took back one non-capturing, non-promoting move.
 void LegalPredecessors(const Board& board, std::vector<Board>* predecessors);
 
+// The same position with the colours exchanged and the board turned upside
+// down; White's king stays first.
+Board ColoursExchanged(const Board& board);
+
 // "8/8/8/8/8/8/8/K1k4Q w - - 0 1": a FEN of the position.
 std::string ToFen(const Board& board);
+
+// The placement and side of a FEN, kings first; false when it has not
+// exactly one king a side or more than the board holds.
+bool BoardFromFen(const std::string& fen, Board* board);
 
 }  // namespace solver
