@@ -61,16 +61,27 @@ std::vector<ProbePosition> RandomPositions(int count) {
   return positions;
 }
 
+// The table files, removed when the program ends.
+struct BenchTables {
+  std::filesystem::path directory;
+  ~BenchTables() {
+    std::error_code ignored;
+    if (!directory.empty()) std::filesystem::remove_all(directory, ignored);
+  }
+};
+
 // Attaches a table of random bytes for each side, as the path scan would.
 void AttachRandomTables() {
-  static bool attached = false;
-  if (attached) return;
+  static BenchTables tables;
+  if (!tables.directory.empty()) return;
   BuildTablebaseTables();
   EndingDescriptor* ending = &ending_table[kKqkr];
   std::mt19937 random(37);
+  tables.directory = std::filesystem::temp_directory_path() /
+                     ("olvane-bench-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(tables.directory);
   for (int side = 0; side < 2; ++side) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("olvane-bench-kqkr" + std::string(side ? ".qzb" : ".qzw"));
+    const auto path = tables.directory / (side ? "kqkr.qzb" : "kqkr.qzw");
     std::vector<char> bytes(ending->entry_count[side]);
     for (char& byte : bytes) byte = static_cast<char>(random() % 253 - 126);
     std::ofstream(path, std::ios::binary)
@@ -80,7 +91,6 @@ void AttachRandomTables() {
         static_cast<CacheBucket*>(std::calloc(kCacheBucketsPerSide, sizeof(CacheBucket)));
   }
   RegisterEndingMaterial(ending);
-  attached = true;
 }
 
 void BM_TablebaseProbe(benchmark::State& state) {

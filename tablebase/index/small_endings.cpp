@@ -115,9 +115,9 @@ constexpr int SlotOf(int kind) {
   return slots[kind];
 }
 
-// The squares of an index after normalisation: `squares` for the free men,
-// `flipped` (ranks mirrored in B functions whose group holds a pawn) for the
-// king pair and the group.
+// The normalisation of one position: Square for the free men, Flipped
+// (ranks mirrored in B functions whose group holds a pawn) for the king pair
+// and the group.
 struct Normalised {
   int mask;
   bool reflect;
@@ -178,50 +178,45 @@ uint64_t EnPassantIndex(const PieceSquareList* mover, const PieceSquareList* wai
   return regular + uint64_t(pair) * 14 + code;
 }
 
-template <int Member, int Side>
-uint64_t IndexSmallEnding(const PieceSquareList* first, const PieceSquareList* second, int ep,
-                          int mirror) {
-  constexpr SmallEnding ending = kSmallEndings[Member];
-  constexpr SideLayout layout = ending.side[Side];
-  const PieceSquareList* mover = Side == 0 ? first : second;
-  const PieceSquareList* waiter = Side == 0 ? second : first;
-  if constexpr (ending.en_passant) {
-    if (ep != kNoEnPassant) return EnPassantIndex<Side>(mover, waiter, ep, mirror);
-  }
-  constexpr int flip = Side == 1 && layout.GroupHasPawn() ? 56 : 0;
-  const Normalised n =
-      Normalise<ending.pawns>(mover->square[kKingSlot], waiter->square[kKingSlot], mirror, flip);
-  const int fk = n.Flipped(mover->square[kKingSlot]);
-  const int sk = n.Flipped(waiter->square[kKingSlot]);
-
-  // Squares that free pieces skip and pawns that free pawns skip, unflipped.
-  int excluded[4] = {n.Square(mover->square[kKingSlot]), n.Square(waiter->square[kKingSlot])};
-  int excluded_count = 2;
+// Squares already taken when the free men are numbered (unflipped): free
+// pieces skip every one of them, free pawns only the pawns.
+struct Placed {
+  int excluded[4];
+  int excluded_count = 0;
   int pawns[2];
   int pawn_count = 0;
 
-  uint64_t value;
+  void Add(int square, bool pawn) {
+    excluded[excluded_count++] = square;
+    if (pawn) pawns[pawn_count++] = square;
+  }
+};
+
+// The group value (offset of the king pair plus the group's combination),
+// or the king pair alone without a group.
+template <const SmallEnding& Ending, int Side>
+uint64_t GroupValue(const PieceSquareList* mover, const PieceSquareList* waiter,
+                    const Normalised& n, Placed* placed) {
+  constexpr SideLayout layout = Ending.side[Side];
   constexpr int group_size = layout.GroupSize();
+  const int fk = n.Flipped(mover->square[kKingSlot]);
+  const int sk = n.Flipped(waiter->square[kKingSlot]);
+  const int pair = Ending.pawns ? pawn_king_pair[fk][sk] : pawnless_king_pair[fk][sk];
   if constexpr (group_size == 0) {
-    value = ending.pawns ? pawn_king_pair[fk][sk] : pawnless_king_pair[fk][sk];
+    return pair;
   } else {
     constexpr int j = layout.group[0];
     constexpr int i = layout.group[1];
     // The side not to move's pawns are the group only when the side to move
     // has no men.
     const PieceSquareList* owner = j == p ? waiter : mover;
-    const int raw_j = owner->square[SlotOf(j)];
-    const int raw_i = group_size == 2 ? owner->square[SlotOf(i) + (i == j)] : 0;
-    const int pair = ending.pawns ? pawn_king_pair[fk][sk] : pawnless_king_pair[fk][sk];
-    const uint32_t* offsets =
-        ending.pawns ? pawn_offsets[CombinationRow(j, i)] : pawnless_offsets[CombinationRow(j, i)];
-    uint32_t number = AllowedNumber(j, fk, sk, n.Flipped(raw_j));
-    excluded[excluded_count++] = n.Square(raw_j);
-    if (j <= P) pawns[pawn_count++] = n.Square(raw_j);
+    const int square_j = owner->square[SlotOf(j)];
+    uint32_t number = AllowedNumber(j, fk, sk, n.Flipped(square_j));
+    placed->Add(n.Square(square_j), j <= P);
     if constexpr (group_size == 2) {
-      const uint32_t minor = AllowedNumber(i, fk, sk, n.Flipped(raw_i));
-      excluded[excluded_count++] = n.Square(raw_i);
-      if (i <= P) pawns[pawn_count++] = n.Square(raw_i);
+      const int square_i = owner->square[SlotOf(i) + (i == j)];
+      const uint32_t minor = AllowedNumber(i, fk, sk, n.Flipped(square_i));
+      placed->Add(n.Square(square_i), i <= P);
       if constexpr (i == j) {
         const uint32_t lo = minor < number ? minor : number;
         const uint32_t hi = minor < number ? number : minor;
@@ -230,32 +225,58 @@ uint64_t IndexSmallEnding(const PieceSquareList* first, const PieceSquareList* s
         number = number * AllowedRange(i, fk, sk) + minor;
       }
     }
-    value = uint64_t{offsets[pair]} + number;
+    const uint32_t* offsets =
+        Ending.pawns ? pawn_offsets[CombinationRow(j, i)] : pawnless_offsets[CombinationRow(j, i)];
+    return uint64_t{offsets[pair]} + number;
   }
+}
 
-  if constexpr (layout.free_pair) {
-    constexpr int kind = layout.free[0];
-    const int a = n.Square(waiter->square[SlotOf(kind)]);
-    const int b = n.Square(waiter->square[SlotOf(kind) + 1]);
-    const uint32_t range = 64 - excluded_count;
-    const uint32_t lo = (a < b ? a : b) - Below(a < b ? a : b, excluded, excluded_count);
-    const uint32_t hi = (a < b ? b : a) - Below(a < b ? b : a, excluded, excluded_count);
-    value = value * (range * (range - 1) / 2) + hi * (hi - 1) / 2 + lo;
-  } else {
-    for (int digit = 0; digit < 2; ++digit) {
-      const int kind = layout.free[digit];
-      if (kind == kNone) break;
-      const int square = n.Square(waiter->square[SlotOf(kind)]);
-      if (kind == p) {
-        value = value * (48 - pawn_count) + (square - 8) - Below(square, pawns, pawn_count);
-        pawns[pawn_count++] = square;
-      } else {
-        value = value * (64 - excluded_count) + square - Below(square, excluded, excluded_count);
-        excluded[excluded_count++] = square;
-      }
+// Appends the digits of the side not to move's free men.
+template <const SideLayout& Layout>
+uint64_t AddFreeDigits(uint64_t value, const PieceSquareList* waiter, const Normalised& n,
+                       Placed* placed) {
+  if constexpr (Layout.free_pair) {
+    const int a = n.Square(waiter->square[SlotOf(Layout.free[0])]);
+    const int b = n.Square(waiter->square[SlotOf(Layout.free[0]) + 1]);
+    const int low = a < b ? a : b;
+    const int high = a < b ? b : a;
+    const uint32_t range = 64 - placed->excluded_count;
+    const uint32_t lo = low - Below(low, placed->excluded, placed->excluded_count);
+    const uint32_t hi = high - Below(high, placed->excluded, placed->excluded_count);
+    return value * (range * (range - 1) / 2) + hi * (hi - 1) / 2 + lo;
+  }
+  for (int digit = 0; digit < 2 && Layout.free[digit] != kNone; ++digit) {
+    const int kind = Layout.free[digit];
+    const int square = n.Square(waiter->square[SlotOf(kind)]);
+    if (kind == p) {
+      value = value * (48 - placed->pawn_count) + (square - 8) -
+              Below(square, placed->pawns, placed->pawn_count);
+    } else {
+      value = value * (64 - placed->excluded_count) + square -
+              Below(square, placed->excluded, placed->excluded_count);
     }
+    placed->Add(square, kind == p);
   }
   return value;
+}
+
+template <int Member, int Side>
+uint64_t IndexSmallEnding(const PieceSquareList* first, const PieceSquareList* second, int ep,
+                          int mirror) {
+  constexpr const SmallEnding& ending = kSmallEndings[Member];
+  const PieceSquareList* mover = Side == 0 ? first : second;
+  const PieceSquareList* waiter = Side == 0 ? second : first;
+  if constexpr (ending.en_passant) {
+    if (ep != kNoEnPassant) return EnPassantIndex<Side>(mover, waiter, ep, mirror);
+  }
+  constexpr int flip = Side == 1 && ending.side[Side].GroupHasPawn() ? 56 : 0;
+  const Normalised n =
+      Normalise<ending.pawns>(mover->square[kKingSlot], waiter->square[kKingSlot], mirror, flip);
+  Placed placed;
+  placed.Add(n.Square(mover->square[kKingSlot]), false);
+  placed.Add(n.Square(waiter->square[kKingSlot]), false);
+  const uint64_t value = GroupValue<ending, Side>(mover, waiter, n, &placed);
+  return AddFreeDigits<ending.side[Side]>(value, waiter, n, &placed);
 }
 
 template <std::size_t... Member>

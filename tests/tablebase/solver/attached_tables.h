@@ -25,6 +25,16 @@ void DetachTestTableFiles();
 std::string MakeTemporaryDirectory();
 void RemoveTemporaryDirectory(const std::string& directory);
 
+// A temporary directory for one test's table files: on leaving the scope,
+// however the test ends, the files are detached and the directory removed.
+struct ScratchTables {
+  std::string directory = MakeTemporaryDirectory();
+  ~ScratchTables() {
+    DetachTestTableFiles();
+    RemoveTemporaryDirectory(directory);
+  }
+};
+
 // The index functions' view of a board: White's men first.
 void ListsFromBoard(const Board& board, PieceSquareList* white, PieceSquareList* black);
 

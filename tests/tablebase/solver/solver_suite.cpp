@@ -125,11 +125,10 @@ class SolvedEnding : public testing::TestWithParam<const char*> {
 };
 
 TEST_P(SolvedEnding, LongestWinIsThePublishedOne) {
-  const std::map<std::string, int> published = {
-      {"kqk", 10}, {"krk", 16}, {"kbbk", 19}, {"kbnk", 33}, {"kqkr", 35}};
-  const auto found = published.find(GetParam());
-  if (found == published.end()) GTEST_SKIP() << "no published figure used for " << GetParam();
-  EXPECT_EQ(Solved().longest_win, found->second);
+  const std::map<std::string, int> published = {{"kqk", 10},  {"krk", 16},  {"kpk", 28},
+                                                {"kbbk", 19}, {"kbnk", 33}, {"kqkr", 35}};
+  ASSERT_EQ(published.count(GetParam()), 1u);
+  EXPECT_EQ(Solved().longest_win, published.at(GetParam()));
 }
 
 struct BellmanCheck {
@@ -196,8 +195,8 @@ TEST_P(SolvedEnding, ProbeAnswersTheSolversValues) {
   Solved();
   const int id = EndingId(GetParam());
   ASSERT_GT(id, 0);
-  const std::string directory = solver::MakeTemporaryDirectory();
-  const solver::WrittenTables written = solver::WriteTableFiles(id, directory);
+  const solver::ScratchTables scratch;
+  const solver::WrittenTables written = solver::WriteTableFiles(id, scratch.directory);
   ASSERT_EQ(written.error, "");
   for (int side = 0; side < 2; ++side) {
     if (!written.path[side].empty()) solver::AttachTestTableFile(id, side, written.path[side]);
@@ -224,8 +223,6 @@ TEST_P(SolvedEnding, ProbeAnswersTheSolversValues) {
     for (int count : colour) EXPECT_GT(count, 1000);
   }
   shared->draw_value[0] = shared->draw_value[1] = 0;
-  solver::DetachTestTableFiles();
-  solver::RemoveTemporaryDirectory(directory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, SolvedEnding, testing::ValuesIn(kEndings),
