@@ -17,11 +17,15 @@ struct DevCommand {
 constexpr DevCommand kCommands[] = {
     {"perft", DevPerft},
     {"eval", DevEval},
+    {"search", DevSearch},
+    {"bench", DevBench},
 };
 
 int Usage() {
   std::printf("usage: olvane-dev perft DEPTH FEN...\n");
   std::printf("       olvane-dev eval FEN...\n");
+  std::printf("       olvane-dev bench [threads N] [cut D]\n");
+  std::printf("       olvane-dev search [threads N] [hash SIZE] depth N|time SECONDS FEN...|-\n");
   return 2;
 }
 

@@ -333,7 +333,8 @@ void WriteShortForm(char* text, Move move, char origin_part) {
   if (origin_part == 'r') *out++ = static_cast<char>('1' + RankOf(from));
   if (MoveCaptured(move) != 0) *out++ = 'x';
   out = AppendSquare(out, MoveTo(move));
-  if (MovePiece(move) == kPawn && MoveCaptured(move) == 0) out = AppendPromotion(out, move);
+  // A capturing promotion keeps its letter too: "exd8" alone names four moves.
+  if (MovePiece(move) == kPawn) out = AppendPromotion(out, move);
   *out = '\0';
 }
 

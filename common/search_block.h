@@ -63,7 +63,7 @@ struct SearchBlock {
   PrincipalVariation best_line[65];
   int key_history_top;
   Move ply_move[65];
-  Move table_move[64];
+  Move table_move[65];
   Move* list_end[66];
   int nodes_to_check;
   // Statistics of one search; 64 bits so that an endless analysis cannot

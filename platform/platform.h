@@ -11,6 +11,10 @@
 // Milliseconds from a clock that never goes backwards.
 uint64_t TickMilliseconds();
 
+// Tests: a clock that stands at milliseconds until set again; a negative
+// value goes back to the system clock.
+void SetFakeTick(int64_t milliseconds);
+
 // The tick in centiseconds, as the records store times.
 inline int TickCentiseconds() {
   return static_cast<int>(TickMilliseconds() / 10);

@@ -277,6 +277,16 @@ void InvalidateHashScores(int also_pawns) {
   ForgetCurrentPawnEntry();
 }
 
+uint64_t CountEntriesOfAge(int age) {
+  uint64_t count = 0;
+  for (uint64_t i = 0; hash_table != nullptr && i < hash_buckets; i++) {
+    for (HashEntry& entry : hash_table[i].entries) {
+      if (StoredAge(ReadEntry(&entry).data) == age) count++;
+    }
+  }
+  return count;
+}
+
 void EmptyHashTables() {
   StoreRelaxed(shared->hash_age, 0);
   if (hash_table != nullptr) {

@@ -92,6 +92,9 @@ void InstallPVMoveInHash(SearchBlock* block, int ply, int wtm);
 // also_pawns the pawn table is cleared too.
 void InvalidateHashScores(int also_pawns);
 
+// Entries written by the search of age (how full the table is).
+uint64_t CountEntriesOfAge(int age);
+
 // Empties both tables and sets hash_age to 0.
 void EmptyHashTables();
 

@@ -11,3 +11,12 @@ inline constexpr int kSearchAnnotate = 4;
 // the caller has filled root_list, so the book and the list builder are
 // skipped.
 int RunIterativeDeepening(int wtm, int search_type, int root_list_ready);
+
+// Block 0's game position becomes a fresh root: ply 1 copies ply 0 and the
+// last line is forgotten, so the next search starts at iteration 1.
+void ResetSearchRoot();
+
+// The root window after a fail high or low, from entry 0's fail flags: each
+// further failure widens it more, the third opens it completely.
+int RaiseBetaAfterFailHigh(int flags, int beta);
+int LowerAlphaAfterFailLow(int flags, int alpha);

@@ -296,9 +296,9 @@ const FormatCase kFormatCases[] = {
     {"8/7k/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "a1b2", "Qa1b2", "Qa1b2"},
     {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8q", "e8=Q+", "e7e8=Q+"},
     {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8n", "e8=N", "e7e8=N"},
-    // The pawn-capture form carries no promotion, so it never resolves.
-    {kPassantAndCapture, "b7a8q", "b7xa8=Q+", "b7xa8=Q+"},
-    {kPassantAndCapture, "b7a8n", "b7xa8=N", "b7xa8=N"},
+    // A capturing promotion keeps its letter in the pawn-capture form.
+    {kPassantAndCapture, "b7a8q", "bxa8=Q+", "b7xa8=Q+"},
+    {kPassantAndCapture, "b7a8n", "bxa8=N", "b7xa8=N"},
     {"rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2", "d8h4", "Qh4#", "Qd8h4#"},
     {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", "Ra8#", "Ra1a8#"},
     {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "a1a8", "Ra8+", "Ra1a8+"},

@@ -1,17 +1,10 @@
 // The SAN writer and reader against an independent library: data/san_fixture.txt
 // holds positions with the SAN of every legal move as chess.js writes it
 // (data/make_san_fixture.cjs made it from seeded random games).
-//
-// The one systematic difference, normalised below and nowhere else:
-//   A pawn capture that promotes. chess.js writes "exd8=Q". Our short
-//   pawn-capture form is origin file, 'x', destination with no promotion
-//   letter ("exd8"); that names four moves, so it never reads back, and the
-//   writer falls back to the long form "e7xd8=Q". The comparison turns our
-//   long form into the library's by dropping the origin rank.
-// Everything else agrees exactly: piece disambiguation (file first, then
-// rank, then the whole origin square; chess.js picks the same because it
-// also counts only legal moves), castling, en passant, promotions without
-// capture, and the "+" and "#" signs.
+// Every move agrees exactly: piece disambiguation (file first, then rank,
+// then the whole origin square; chess.js picks the same because it also
+// counts only legal moves), castling, en passant, promotions with and
+// without capture ("exd8=Q"), and the "+" and "#" signs.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -56,12 +49,8 @@ std::vector<FixturePosition> ReadFixture() {
   return positions;
 }
 
-// The documented difference: our "e7xd8=Q" is the library's "exd8=Q".
-std::string Normalised(const std::string& ours) {
-  const bool promotion_capture = ours.size() >= 7 && ours[0] >= 'a' && ours[0] <= 'h' &&
-                                 ours[1] >= '1' && ours[1] <= '8' && ours[2] == 'x' &&
-                                 ours[5] == '=';
-  return promotion_capture ? ours.substr(0, 1) + ours.substr(2) : ours;
+bool IsPromotionCapture(const std::string& san) {
+  return san.size() >= 6 && san[0] >= 'a' && san[0] <= 'h' && san[1] == 'x' && san[4] == '=';
 }
 
 TEST(SanFixture, WriterAgreesWithChessJs) {
@@ -69,7 +58,7 @@ TEST(SanFixture, WriterAgreesWithChessJs) {
   ASSERT_GE(positions.size(), 500u) << FixturePath();
   SearchBlock* block = move_lists::BlockZero();
   long_output = 0;
-  int compared = 0, normalised = 0;
+  int compared = 0, promotion_captures = 0;
   std::vector<std::string> differences;
   for (const FixturePosition& position : positions) {
     testing::internal::CaptureStdout();
@@ -84,10 +73,9 @@ TEST(SanFixture, WriterAgreesWithChessJs) {
         continue;
       }
       const std::string ours = FormatMoveText(block, move, 0, wtm);
-      const std::string comparable = Normalised(ours);
-      normalised += comparable != ours;
+      promotion_captures += IsPromotionCapture(ours);
       ++compared;
-      if (comparable != found->second) {
+      if (ours != found->second) {
         differences.push_back(position.fen + ": " + ours + " vs " + found->second);
       }
     }
@@ -97,7 +85,7 @@ TEST(SanFixture, WriterAgreesWithChessJs) {
       << testing::PrintToString(std::vector<std::string>(
              differences.begin(), differences.begin() + std::min<size_t>(differences.size(), 20)));
   EXPECT_GT(compared, 10000);
-  EXPECT_GT(normalised, 50);  // the fixture does hold promotion captures
+  EXPECT_GT(promotion_captures, 50);  // the fixture does hold them
 }
 
 // The reader takes the library's SAN, standard notation without our forms,

@@ -1,0 +1,37 @@
+// olvane-dev bench [threads N] [cut D]: the benchmark's six searches, with
+// the total node count (the search's signature with one thread) and speed.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/shared_state.h"
+#include "dev_commands.h"
+#include "search/search_settings.h"
+#include "tools/benchmark.h"
+
+int DevBench(int argc, char** argv) {
+  int threads = 1;
+  int cut = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string word = argv[i];
+    if (word == "threads") threads = std::atoi(argv[i + 1]);
+    if (word == "cut") cut = std::atoi(argv[i + 1]);
+  }
+  SharedState& s = *shared;
+  s.threads_wanted = threads;
+  s.fixed_move_time = 90000;
+  s.display_mask = 0;
+  BenchmarkResult total{0, 0};
+  for (int i = 0; i < kBenchmarkPositions; i++) {
+    const BenchmarkResult one = SearchBenchmarkPosition(i, cut);
+    std::printf("position %d: nodes %" PRIu64 "  time %.2f\n", i + 1, one.nodes,
+                one.centiseconds / 100.0);
+    total.nodes += one.nodes;
+    total.centiseconds += one.centiseconds;
+  }
+  const double seconds = total.centiseconds > 0 ? total.centiseconds / 100.0 : 0.01;
+  std::printf("bench: nodes %" PRIu64 "  time %.2f  nps %.0f\n", total.nodes, seconds,
+              static_cast<double>(total.nodes) / seconds);
+  return 0;
+}

@@ -1,0 +1,56 @@
+// The search options the developer program's search and bench share.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "common/shared_state.h"
+#include "search/hash_table.h"
+#include "search/iterate.h"
+#include "search/search_settings.h"
+
+struct DevSearchOptions {
+  int threads = 1;
+  int depth = 0;
+  int centiseconds = 0;
+};
+
+// Reads "threads N", "hash SIZE", "depth N" and "time SECONDS" from argv[1]
+// on; answers the index of the first other word, or -1 on a bad option.
+inline int ReadDevSearchOptions(int argc, char** argv, DevSearchOptions* options) {
+  int i = 1;
+  while (i + 1 < argc) {
+    const std::string word = argv[i];
+    const char* value = argv[i + 1];
+    if (word == "threads") {
+      options->threads = std::atoi(value);
+    } else if (word == "hash") {
+      const std::string size = value;
+      int64_t bytes = std::atoll(value);
+      if (!size.empty() && (size.back() == 'M' || size.back() == 'm')) bytes *= 1048576;
+      if (!size.empty() && (size.back() == 'K' || size.back() == 'k')) bytes *= 1024;
+      ResizeHashTable(bytes);
+    } else if (word == "depth") {
+      options->depth = std::atoi(value);
+    } else if (word == "time") {
+      options->centiseconds = static_cast<int>(std::atof(value) * 100);
+    } else {
+      break;
+    }
+    i += 2;
+  }
+  if (options->depth <= 0 && options->centiseconds <= 0) return -1;
+  return i;
+}
+
+// A fresh root for block 0's position with the options' limits.
+inline void StartDevSearch(const DevSearchOptions& options) {
+  EmptyHashTables();
+  ResetSearchRoot();
+  shared->threads_wanted = options.threads;
+  depth_limit = options.depth;
+  shared->fixed_move_time = options.centiseconds;
+  if (options.depth > 0 && options.centiseconds <= 0) shared->fixed_move_time = 360000;
+  shared->searching_own_move = 1;
+}

@@ -1,0 +1,3 @@
+#include "tools/annotate.h"
+
+int annotating = 0;
