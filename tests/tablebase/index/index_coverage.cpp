@@ -15,7 +15,7 @@ namespace {
 using solver::Board;
 using solver::Man;
 
-constexpr uint64_t kNoClass = ~uint64_t{0};
+constexpr uint64_t kNoClass = ~uint64_t{0};  // also: no placement yet
 
 // Square maps of the eight symmetries: bit 0 mirrors files, bit 1 ranks,
 // bit 2 exchanges files and ranks.
@@ -35,7 +35,7 @@ struct Enumerator {
   bool pawns = false;
   bool en_passant = false;  // both sides have a pawn
   solver::Material material;
-  std::vector<uint64_t> classes;
+  std::vector<uint64_t> placements;  // per index, the first placement to reach it
   IndexCoverage coverage;
 
   // The smallest encoding of the placement's images: its symmetry class.
@@ -59,6 +59,20 @@ struct Enumerator {
     return best;
   }
 
+  uint64_t Encode(const Board& board, int ep) const {
+    uint64_t code = ep == kNoEnPassant ? 64 : ep;
+    for (int m = 0; m < board.count; ++m) code = code * 64 + board.man[m].square;
+    return code;
+  }
+
+  uint64_t ClassOfCode(uint64_t code) const {
+    int squares[solver::kMaxMen];
+    const int count = 2 + static_cast<int>(material.men.size());
+    for (int m = count - 1; m >= 0; --m, code /= 64) squares[m] = static_cast<int>(code % 64);
+    const int ep = code == 64 ? kNoEnPassant : static_cast<int>(code);
+    return ClassOf(solver::MakeBoard(material, squares, side == 0), ep);
+  }
+
   void Record(const Board& board, int ep) {
     solver::Board lists_board = board;
     PieceSquareList first;
@@ -73,10 +87,12 @@ struct Enumerator {
       return;
     }
     coverage.largest = std::max(coverage.largest, index + 1);
-    const uint64_t code = ClassOf(board, ep);
-    if (classes[index] == kNoClass) {
-      classes[index] = code;
-    } else if (classes[index] != code) {
+    // Most indices are reached once: classes are compared only when two
+    // placements meet.
+    const uint64_t code = Encode(board, ep);
+    if (placements[index] == kNoClass) {
+      placements[index] = code;
+    } else if (ClassOfCode(placements[index]) != ClassOf(board, ep)) {
       coverage.error =
           "index " + std::to_string(index) + " shared with another class: " + solver::ToFen(board);
     }
@@ -128,7 +144,7 @@ struct Enumerator {
     }
     pawns = pawn_sides[0] || pawn_sides[1];
     en_passant = pawn_sides[0] && pawn_sides[1];
-    classes.assign(ending->entry_count[side], kNoClass);
+    placements.assign(ending->entry_count[side], kNoClass);
     const int mover = side == 0 ? 0 : 1;
     int squares[solver::kMaxMen];
     for (int king = 0; king < 64; ++king) {

@@ -199,14 +199,8 @@ int ValueAtPlies(int plies) {
 void CanonicalSlots(const SolvedEnding& ending, const std::vector<Board>& boards,
                     std::vector<uint32_t>* slots) {
   slots->clear();
-  for (const Board& board : boards) {
-    // Insertion keeps the few slots sorted as they come.
-    const uint32_t slot = CanonicalSlot(ending, board);
-    slots->push_back(slot);
-    for (size_t k = slots->size() - 1; k > 0 && (*slots)[k - 1] > slot; --k) {
-      std::swap((*slots)[k - 1], (*slots)[k]);
-    }
-  }
+  for (const Board& board : boards) slots->push_back(CanonicalSlot(ending, board));
+  std::sort(slots->begin(), slots->end());
   slots->erase(std::unique(slots->begin(), slots->end()), slots->end());
 }
 

@@ -92,32 +92,60 @@ void ForEachPieceTarget(const Man& man, Occupancy occupancy, Visit visit) {
   }
 }
 
-// Attack tests by geometry: sliders walk only the one line between.
+// Attack tests from two tables made by walking the board once: the squares
+// each kind of man reaches on an empty board, and the squares strictly
+// between two squares of one line.
+struct AttackTables {
+  uint64_t reach[2][kKing + 1][64];  // [white][piece][from]
+  uint64_t between[64][64];
+};
+
+AttackTables MakeAttackTables() {
+  AttackTables t{};
+  for (int from = 0; from < 64; ++from) {
+    for (int white = 0; white < 2; ++white) {
+      for (int file_step : {-1, 1}) {
+        const int target = Target(from, {file_step, white ? 1 : -1});
+        if (target >= 0) t.reach[white][kPawn][from] |= uint64_t{1} << target;
+      }
+    }
+    auto mark = [&](int piece, int target) {
+      t.reach[0][piece][from] |= uint64_t{1} << target;
+      t.reach[1][piece][from] |= uint64_t{1} << target;
+    };
+    ForEachStep(from, kKnightSteps, 8, [&](int target) { mark(kKnight, target); });
+    ForEachStep(from, kKingSteps, 8, [&](int target) { mark(kKing, target); });
+    for (const Step& step : kDiagonal) {
+      uint64_t passed = 0;
+      for (int target = Target(from, step); target >= 0; target = Target(target, step)) {
+        mark(kBishop, target);
+        mark(kQueen, target);
+        t.between[from][target] = passed;
+        passed |= uint64_t{1} << target;
+      }
+    }
+    for (const Step& step : kStraight) {
+      uint64_t passed = 0;
+      for (int target = Target(from, step); target >= 0; target = Target(target, step)) {
+        mark(kRook, target);
+        mark(kQueen, target);
+        t.between[from][target] = passed;
+        passed |= uint64_t{1} << target;
+      }
+    }
+  }
+  return t;
+}
+
+const AttackTables& Attack() {
+  static const AttackTables tables = MakeAttackTables();
+  return tables;
+}
+
 bool Attacks(const Man& man, Occupancy occupancy, int square) {
-  const int df = FileOf(square) - FileOf(man.square);
-  const int dr = RankOf(square) - RankOf(man.square);
-  const int adf = std::abs(df);
-  const int adr = std::abs(dr);
-  switch (man.piece) {
-    case kPawn:
-      return adf == 1 && dr == (man.white ? 1 : -1);
-    case kKnight:
-      return (adf == 1 && adr == 2) || (adf == 2 && adr == 1);
-    case kKing:
-      return adf <= 1 && adr <= 1 && adf + adr > 0;
-    default:
-      break;
-  }
-  const bool diagonal = adf == adr && adf > 0;
-  const bool straight = (adf == 0) != (adr == 0);
-  if (man.piece == kBishop && !diagonal) return false;
-  if (man.piece == kRook && !straight) return false;
-  if (man.piece == kQueen && !diagonal && !straight) return false;
-  const Step step = {(df > 0) - (df < 0), (dr > 0) - (dr < 0)};
-  for (int between = Target(man.square, step); between != square; between = Target(between, step)) {
-    if (Occupied(occupancy, between)) return false;
-  }
-  return true;
+  const AttackTables& t = Attack();
+  if (!((t.reach[man.white][man.piece][man.square] >> square) & 1)) return false;
+  return (t.between[man.square][square] & occupancy) == 0;
 }
 
 bool AttackedWith(const Board& board, Occupancy occupancy, int square, int by_white) {
