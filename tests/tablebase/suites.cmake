@@ -11,12 +11,15 @@ if(TARGET tablebase_tests)
   target_link_libraries(tablebase_tests PRIVATE tablebase_test_support)
 endif()
 
-# Index coverage of the four-man endings, one CTest entry per function; the
-# walk over every king square carries the label slow.
+# Index coverage of the four-man endings. Every build walks one function of
+# each layout (group kinds, free digits, rank flip, en passant), one CTest
+# entry each; all sixty functions over every king square carry the label
+# slow.
 set(tablebase_test_dir ${CMAKE_CURRENT_LIST_DIR})
 add_executable(tablebase_index_suite ${tablebase_test_dir}/index/index_coverage_suite.cpp)
 target_link_libraries(tablebase_index_suite PRIVATE tablebase_test_support GTest::gtest)
 gtest_discover_tests(tablebase_index_suite DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  TEST_FILTER "*/kpkp_*:*/knkp_*:*/knkn_W:*/kbkn_B:*/krkb_W:*/kqkr_*:*/kppk_*:*/knpk_*:*/knnk_*:*/kbnk_*"
   PROPERTIES TIMEOUT 600)
 add_test(NAME tablebase_index_suite_every_king COMMAND tablebase_index_suite --every-king)
 set_tests_properties(tablebase_index_suite_every_king PROPERTIES LABELS slow TIMEOUT 7200)

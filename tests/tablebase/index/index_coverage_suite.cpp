@@ -5,10 +5,12 @@
 // Without arguments the side to move's king stands only where the index
 // functions normalise it, which reaches every index (the images elsewhere
 // share their indices, as the tablebase tests check); with --every-king it
-// stands everywhere, about six times the work.
+// stands everywhere, about six times the work. The CTest entries of every
+// build run one function of each layout; the slow entry runs all of them.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "index/index_coverage.h"
@@ -22,6 +24,10 @@ struct Function {
   int ending_id;
   int side;
 };
+
+void PrintTo(const Function& f, std::ostream* out) {
+  *out << ending_table[f.ending_id].ending_name << (f.side ? " B" : " W");
+}
 
 class FourManIndex : public testing::TestWithParam<Function> {};
 
