@@ -1,10 +1,23 @@
-// The opening book: what the search and the commands may call.
+// The opening book: what the search, start-up and the commands may call.
+//
+// Book files and their streams (book_streams.h, book_file.h), the settings
+// of the "book" commands (book_settings.h), and the two questions the game
+// asks of the book: which move to play from it, and which reply it expects.
 #pragma once
 
+#include "book/book_file.h"
 #include "book/book_progress.h"
+#include "book/book_settings.h"
+#include "book/book_streams.h"
+#include "common/move.h"
 #include "common/search_block.h"
 
 // Chooses a book move for block's position with wtm to move; root_list_ready
 // 1 means the caller filled the root list itself, and the book is skipped.
-// Answers 1 with the move in best_line[1] when the book gives one, else 0.
+// Answers 1 with the move in best_line[1] when the book gives one, or when
+// a search among the book moves chose the move; else 0.
 int SelectBookMove(SearchBlock* block, int wtm, int root_list_ready);
+
+// With the chosen move made at ply 1: the reply of side at ply 2 that the
+// book saw most often, or 0.
+Move FindBookReplyMove(SearchBlock* block, int side);

@@ -1,7 +1,8 @@
-// State of the game that the search reads.
+// State of the game that the search, the game loop and the commands share.
 #pragma once
 
 #include "common/move.h"
+#include "common/position.h"
 
 // Analyze mode is running.
 extern int analysis_mode;
@@ -10,3 +11,33 @@ extern int predicted;
 // The opponent's last move, and the move the engine ponders on.
 extern Move opponent_last_move;
 extern Move ponder_move;
+
+// An xboard/winboard interface drives the engine.
+extern int xboard_protocol;
+
+// "new" was given; the game loop starts the new game at its next pass.
+extern int new_game_requested;
+// A move was made in this game (a new game then opens the next log pair).
+extern int game_in_progress;
+// The engine found no legal move; pondering stops until "new".
+extern int game_finished;
+// Moves are recorded, the engine does not move.
+extern int force_mode;
+// The value of the engine's previous move, from its own view.
+extern int prior_move_score;
+// Consecutive engine moves that counted towards resigning or a draw offer.
+extern int losing_streak;
+extern int drawish_streak;
+
+// Play settings that "new" brings back to their start-up values.
+extern int resign_threshold;  // pawns; 0 never resigns
+extern int resign_moves;
+extern int draw_offer_moves;
+extern int draw_acceptance;
+// Bit 0 book learning, bit 1 position learning, bit 2 result learning.
+extern int learn_flags;
+
+// The game position as it was when the last line was read ("display").
+extern Position position_at_move_start;
+// After a book move, the reply the book expects ("bk").
+extern char book_reply_text[512];

@@ -246,6 +246,7 @@ int SearchMoves(SearchBlock* block, int alpha, int beta, int wtm, int depth, int
     if (stage == 0) break;
     const Move move = block->ply_move[ply];
     PlayMoveAtPly(block, ply, move, wtm);
+    PrefetchHashBucket(TableKey(p.hash_key, !wtm));
     if (!in_check && IsAttackedBySide(block, wtm ? p.white_king : p.black_king, !wtm)) {
       block->node_count++;
       TakeBackMoveAtPly(block, ply, move, wtm);

@@ -72,6 +72,13 @@ inline uint64_t TableKey(uint64_t hash_key, int wtm) {
   return wtm ? hash_key : ~hash_key;
 }
 
+// Asks the processor to fetch the bucket of a position's table key, so that
+// the probe a little later finds it in the cache.
+inline void PrefetchHashBucket(uint64_t table_key) {
+  __builtin_prefetch(
+      &hash_table[static_cast<uint32_t>(table_key) & static_cast<uint32_t>(bucket_mask)]);
+}
+
 // Probes for block's position at ply, searched to depth with wtm to move.
 // Answers 0 nothing usable, 1 lower-bound cutoff, 2 upper-bound cutoff, 3
 // exact (value in *alpha), 4 no cutoff and the null move would fail, 5 exact

@@ -18,6 +18,7 @@
 #include "eval/parameters.h"
 #include "platform/platform.h"
 #include "search/hash_table.h"
+#include "search/parallel/idle_loop.h"
 #include "search/parallel/worker_thread.h"
 #include "search/prepare.h"
 #include "search/previous_search.h"
@@ -107,6 +108,7 @@ void StartHelpers() {
     s.helpers_started++;
   }
   SpinUntilThreadsReady();
+  SpinUntilHelpersReady(s.threads_wanted);
 }
 
 // The moves of the last line, made one by one, go into the table so that

@@ -22,6 +22,12 @@
 
 namespace {
 
+void CopyRootEntry(RootMove* to, RootMove& from) {
+  StoreRelaxed(to->node_total, LoadRelaxed(from.node_total));
+  StoreRelaxed(to->move, LoadRelaxed(from.move));
+  StoreRelaxed(to->flags, LoadRelaxed(from.flags));
+}
+
 int CountSearchedRootMoves() {
   int searched = 0;
   for (int i = 0; i < shared->root_list_count; i++) {
@@ -127,7 +133,7 @@ int SearchRootMoves(SearchBlock* block, int alpha, int beta, int wtm, int depth)
       return alpha;
     }
     searched++;
-    shared->root_list[block->root_index].node_total = block->node_count - nodes_before;
+    StoreRelaxed(shared->root_list[block->root_index].node_total, block->node_count - nodes_before);
     if (value > alpha) {
       RecordNewBestRootMove(block, value, beta);
       StoreRelaxed(shared->best_value, alpha);
@@ -176,8 +182,9 @@ int SelectNextRootMove(SearchBlock* block, SearchBlock* text_block, int wtm) {
   int index = -1;
   for (int i = 0; i < s.root_list_count; i++) {
     RootMove& entry = s.root_list[i];
-    if (entry.flags & kRootSearched) continue;
-    entry.flags |= kRootSearched;
+    const uint8_t flags = LoadRelaxed(entry.flags);
+    if (flags & kRootSearched) continue;
+    StoreRelaxed(entry.flags, static_cast<uint8_t>(flags | kRootSearched));
     if (PassesRootFilter(entry.move)) {
       index = i;
       break;
@@ -189,7 +196,7 @@ int SelectNextRootMove(SearchBlock* block, SearchBlock* text_block, int wtm) {
   FillStatusTexts(block, text_block, index, wtm);
   if (block->node_count > static_cast<uint64_t>(s.noise_nodes) &&
       (s.display_mask & kDisplayMoves)) {
-    s.last_report_time = TickCentiseconds();
+    StoreRelaxed(s.last_report_time, TickCentiseconds());
     PrintRootStatusLine(text_block, wtm);
   }
   return kStageRoot;
@@ -197,19 +204,25 @@ int SelectNextRootMove(SearchBlock* block, SearchBlock* text_block, int wtm) {
 
 void RecordNewBestRootMove(SearchBlock* block, int value, int beta) {
   SharedState& s = *shared;
-  s.output_enabled = s.output_enabled || block->node_count > static_cast<uint64_t>(s.noise_nodes);
+  if (block->node_count > static_cast<uint64_t>(s.noise_nodes)) StoreRelaxed(s.output_enabled, 1);
   if (LoadRelaxed(s.halt_search)) return;
-  s.whisper_depth = s.current_iteration;
+  StoreRelaxed(s.whisper_depth, s.current_iteration);
   const Move move = block->ply_move[1];
+  // Split helpers take root moves under block 0's lock: the list changes
+  // order only under it too.
+  SearchBlock* root = shared->block_table[0];
+  AcquireSpinLock(root->block_lock);
   int found = 0;
   while (found < s.root_list_count && s.root_list[found].move != move) found++;
   if (found > 0 && found < s.root_list_count) {
-    const RootMove best = s.root_list[found];
-    std::memmove(&s.root_list[1], &s.root_list[0], sizeof(RootMove) * static_cast<size_t>(found));
-    s.root_list[0] = best;
-    s.obvious_move = 0;
+    RootMove best;
+    CopyRootEntry(&best, s.root_list[found]);
+    for (int i = found; i > 0; i--) CopyRootEntry(&s.root_list[i], s.root_list[i - 1]);
+    CopyRootEntry(&s.root_list[0], best);
+    StoreRelaxed(s.obvious_move, 0);
   }
-  s.last_report_time = TickCentiseconds();
+  ReleaseSpinLock(root->block_lock);
+  StoreRelaxed(s.last_report_time, TickCentiseconds());
   PrincipalVariation& line = block->best_line[1];
   if (value < beta) {
     // The line is printed from the root position.

@@ -9,6 +9,7 @@
 #include "search/parallel/idle_loop.h"
 #include "search/parallel/node_memory.h"
 #include "search/parallel/numa.h"
+#include "search/parallel/split.h"
 #include "search/parallel/thread_blocks.h"
 #include "search/parallel/worker_thread.h"
 #include "search/prepare.h"

@@ -170,7 +170,8 @@ int ShouldStopSearch(SearchBlock* block, int at_root_boundary) {
   }
   if (LoadRelaxed(shared->ponder_search) || analysis_mode) return 0;
   if (elapsed > s.hard_limit) return 1;
-  if (s.obvious_move && !s.fixed_move_time && s.target_time > 100 && elapsed >= s.target_time / 3) {
+  if (LoadRelaxed(shared->obvious_move) && !s.fixed_move_time && s.target_time > 100 &&
+      elapsed >= s.target_time / 3) {
     return 1;
   }
   if (elapsed < s.target_time) return 0;

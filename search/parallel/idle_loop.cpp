@@ -1,8 +1,124 @@
 #include "search/parallel/idle_loop.h"
 
-// Split points do not exist yet, so there is never work to wait for: a
-// helper leaves at once and its thread ends.
-void WorkerIdleLoop(int thread, SearchBlock* waited_block) {
-  (void)thread;
-  (void)waited_block;
+#include <atomic>
+#include <thread>
+
+#include "common/atomic_word.h"
+#include "common/shared_state.h"
+#include "control/input.h"
+#include "control/output.h"
+#include "platform/platform.h"
+#include "search/parallel/split.h"
+#include "search/time_control.h"
+
+namespace {
+
+int helper_running[kMaxThreads];
+
+// Spins between polls of the work word; the main thread keeps its clock and
+// input checks going meanwhile, so a split cannot hold the hard limit off.
+constexpr int kSpinsPerCheck = 4096;
+
+bool KeepWaiting(int thread, SearchBlock* waited) {
+  return LoadRelaxed(shared->thread_work[thread]) == nullptr &&
+         !LoadRelaxed(shared->threads_quit) &&
+         (waited == nullptr || LoadRelaxed(waited->helpers_busy) != 0);
+}
+
+void CheckClockWhileWaiting(SearchBlock* waited) {
+  if (PollInput()) ProcessInputWhileSearching(waited->split_ply);
+  if (LoadRelaxed(shared->halt_search)) return;
+  // The helpers add their counts into the waited block under its lock.
+  AcquireSpinLock(waited->block_lock);
+  const int stop = ShouldStopSearch(waited, 0);
+  ReleaseSpinLock(waited->block_lock);
+  if (stop) {
+    StoreRelaxed(shared->time_up, LoadRelaxed(shared->time_up) + 1);
+    StoreRelaxed(shared->halt_search, 1);
+  }
+}
+
+void Wait(int thread, SearchBlock* waited) {
+  const bool checks = thread == 0 && waited != nullptr;
+  for (int spins = 0; KeepWaiting(thread, waited); spins++) {
+    if (checks && spins % kSpinsPerCheck == kSpinsPerCheck - 1) CheckClockWhileWaiting(waited);
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+}
+
+}  // namespace
+
+void WorkerIdleLoop(int thread, SearchBlock* waited) {
+  SharedState& s = *shared;
+  for (;;) {
+    AcquireSpinLock(s.split_lock);
+    StoreRelaxed(s.idle_count, LoadRelaxed(s.idle_count) + 1);
+    ReleaseSpinLock(s.split_lock);
+    Wait(thread, waited);
+    if (LoadRelaxed(s.threads_quit)) return;
+    AcquireSpinLock(s.split_lock);
+    if (LoadRelaxed(s.thread_work[thread]) == nullptr) StoreRelaxed(s.thread_work[thread], waited);
+    StoreRelaxed(s.idle_count, LoadRelaxed(s.idle_count) - 1);
+    ReleaseSpinLock(s.split_lock);
+    // Acquire: an exit order is published with release, after whatever the
+    // main thread changed before it.
+    SearchBlock* work =
+        std::atomic_ref<SearchBlock*>(s.thread_work[thread]).load(std::memory_order_acquire);
+    if (work == waited) return;
+    if (LoadRelaxed(s.threads_quit) || work == kThreadExit) {
+      AcquireSpinLock(s.output_lock);
+      PrintMasked(kDisplayGeneral, "thread %d exiting\n", thread);
+      ReleaseSpinLock(s.output_lock);
+      return;
+    }
+    const int value = SearchAtSplitPoint(
+        work, work->split_alpha, work->split_beta, work->split_value, work->split_side,
+        work->split_depth, work->split_ply, work->split_threat, work->split_no_recapture);
+    AcquireSpinLock(s.split_lock);
+    SearchBlock* parent = work->parent_block;
+    AcquireSpinLock(parent->block_lock);
+    MergeHelperResults(parent, work, value);
+    StoreRelaxed(parent->helpers_busy, LoadRelaxed(parent->helpers_busy) - 1);
+    StoreRelaxed(parent->helper_blocks[thread], static_cast<SearchBlock*>(nullptr));
+    ReleaseSpinLock(parent->block_lock);
+    StoreRelaxed(s.thread_work[thread], static_cast<SearchBlock*>(nullptr));
+    ReleaseSpinLock(s.split_lock);
+  }
+}
+
+void SetHelperRunning(int thread, int state) {
+  std::atomic_ref<int>(helper_running[thread]).store(state, std::memory_order_release);
+}
+
+int CountRunningHelpers() {
+  int count = 0;
+  for (int t = 1; t < kMaxThreads; t++) {
+    count += std::atomic_ref<int>(helper_running[t]).load(std::memory_order_acquire) != kHelperGone;
+  }
+  return count;
+}
+
+void SpinUntilHelpersReady(int thread_count) {
+  for (int t = 1; t < thread_count && t < kMaxThreads; t++) {
+    while (std::atomic_ref<int>(helper_running[t]).load(std::memory_order_acquire) ==
+           kHelperStarting) {
+      std::this_thread::yield();
+    }
+  }
+}
+
+void StopHelperThreads(int first_thread) {
+  SharedState& s = *shared;
+  if (first_thread < 1) first_thread = 1;
+  for (int t = first_thread; t < kMaxThreads; t++) {
+    std::atomic_ref<SearchBlock*>(s.thread_work[t]).store(kThreadExit, std::memory_order_release);
+  }
+  for (int t = first_thread; t < kMaxThreads; t++) {
+    while (std::atomic_ref<int>(helper_running[t]).load(std::memory_order_acquire) != kHelperGone) {
+      std::this_thread::yield();
+    }
+  }
+  if (s.helpers_started > first_thread - 1) s.helpers_started = first_thread - 1;
 }

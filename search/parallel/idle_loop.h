@@ -1,4 +1,11 @@
-// The idle loop in which search threads wait for split-point work.
+// The idle loop in which search threads wait for split-point work, and the
+// stopping of helper threads.
+//
+// A helper spends its life here: it waits until a split hands it a block,
+// searches it, gives the results back to the parent and waits again. A
+// thread that split waits here too, helping other splits, until every helper
+// of its own split is done. Helpers leave when thread_work says so (a lower
+// thread count, a new game) or at the end of the program.
 #pragma once
 
 #include "common/search_block.h"
@@ -6,3 +13,25 @@
 // Waits for work: a helper's life-long loop when waited_block is null, or the
 // wait of a thread that split until the helpers of waited_block are done.
 void WorkerIdleLoop(int thread, SearchBlock* waited_block);
+
+// Tells helpers first_thread and above to leave and waits until they have,
+// so that a thread started again never shares its number with one still
+// running; the next search starts them again.
+void StopHelperThreads(int first_thread);
+
+// Where a helper thread is in its life.
+inline constexpr int kHelperGone = 0;
+inline constexpr int kHelperStarting = 1;  // launched, blocks not set up yet
+inline constexpr int kHelperReady = 2;
+
+// Records where thread is: starting (set before it is launched), ready (its
+// blocks are set up) or gone (as it ends).
+void SetHelperRunning(int thread, int state);
+
+// Number of helper threads that have been launched and not yet ended.
+int CountRunningHelpers();
+
+// Waits until every helper below thread_count that was launched is ready.
+// A helper started again after it left counts in threads_ready already, so
+// only its own state tells when its fresh blocks are set up.
+void SpinUntilHelpersReady(int thread_count);

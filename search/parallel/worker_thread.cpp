@@ -28,9 +28,13 @@ void StartWorker(int thread) {
 ThreadHandle LaunchWorkerThread(WorkerBody body, int thread) {
   DetectNumaNodes();
   worker_bodies[thread] = body;
+  SetHelperRunning(thread, kHelperStarting);
   uint64_t mask = 0;
   if (numa_on) {
-    int node = TakeNextStartNode();
+    // A thread always starts on the node its split blocks live on, also when
+    // it is started again later.
+    const int node = NodeOfThread(thread);
+    last_start_node = node;
     mask = node_cpu_masks[node];
     std::printf("Starting thread on node %d CPU mask %" PRId64 "\n", node,
                 static_cast<int64_t>(mask));
@@ -53,8 +57,10 @@ void WorkerThreadEntry(int thread, WorkerBody body) {
   AcquireSpinLock(shared->split_lock);
   std::atomic_ref<int>(shared->threads_ready).fetch_add(1, std::memory_order_release);
   ReleaseSpinLock(shared->split_lock);
+  SetHelperRunning(thread, kHelperReady);
   SpinUntilThreadsReady();
   body(thread);
+  SetHelperRunning(thread, kHelperGone);
 }
 
 void SpinUntilThreadsReady() {

@@ -48,7 +48,9 @@ Handed RunSelector(SearchBlock* block, int side, bool evasions, int ply = 2) {
     PlayMoveAtPly(block, ply, move, side);
     const bool legal = !InCheck(block, side);
     TakeBackMoveAtPly(block, ply, move, side);
-    if (evasions) EXPECT_TRUE(legal) << MoveText(move);
+    if (evasions) {
+      EXPECT_TRUE(legal) << MoveText(move);
+    }
     if (legal) {
       handed.moves.push_back(move);
       handed.stages.push_back(stage);

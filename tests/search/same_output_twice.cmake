@@ -1,7 +1,7 @@
-# Runs "olvane-dev bench ARGS" twice and fails unless both runs print the same
+# Runs "olvane-dev bench cut CUT" twice and fails unless both runs print the same
 # node counts (the times may differ).
 foreach(run 1 2)
-  execute_process(COMMAND ${DEV} bench ${ARGS} OUTPUT_VARIABLE out RESULT_VARIABLE code)
+  execute_process(COMMAND ${DEV} bench cut ${CUT} OUTPUT_VARIABLE out RESULT_VARIABLE code)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "olvane-dev bench failed: ${code}")
   endif()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/make_move.h"
+#include "common/atomic_word.h"
 #include "common/shared_state.h"
 #include "search/hash_table.h"
 #include "search/iterate.h"
@@ -29,7 +30,7 @@ inline SearchResult SearchCurrentPosition(int depth, int threads = 1) {
   s.display_mask = 0;
   EmptyHashTables();
   ResetSearchRoot();
-  s.threads_wanted = threads;
+  StoreRelaxed(s.threads_wanted, threads);
   depth_limit = depth;
   s.fixed_move_time = 360000;
   s.searching_own_move = 1;

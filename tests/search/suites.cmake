@@ -2,7 +2,7 @@
 # node total.
 if(OLVANE_BENCH)
   add_test(NAME bench_signature_repeats
-    COMMAND ${CMAKE_COMMAND} -DDEV=$<TARGET_FILE:olvane-dev> -DARGS=cut;3
+    COMMAND ${CMAKE_COMMAND} -DDEV=$<TARGET_FILE:olvane-dev> -DCUT=3
             -P ${CMAKE_CURRENT_LIST_DIR}/same_output_twice.cmake)
   set_tests_properties(bench_signature_repeats PROPERTIES TIMEOUT 300)
 endif()

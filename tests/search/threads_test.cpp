@@ -12,6 +12,7 @@
 
 #include "common/shared_state.h"
 #include "platform/threads.h"
+#include "search/parallel/idle_loop.h"
 #include "search/parallel/node_memory.h"
 #include "search/parallel/numa.h"
 #include "search/parallel/thread_blocks.h"

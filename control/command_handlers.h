@@ -1,0 +1,153 @@
+// The handler of every command word, by family; the command table in
+// command_table.cpp says which word reaches which handler and when.
+//
+// A handler reads tokens and token_count (re-tokenising input_line when it
+// needs '/' inside a token) and answers a CommandResult. Handlers marked
+// "not built" answer CommandNotBuilt until their family is written.
+#pragma once
+
+#include "common/search_block.h"
+
+// edit_commands.cpp: placing men one at a time.
+int CommandEdit(SearchBlock* block);  // not built
+
+// display_commands.cpp: what is printed and how.
+int CommandDisplay(SearchBlock* block);  // not built
+int CommandOutput(SearchBlock* block);   // not built
+int CommandAnsi(SearchBlock* block);     // not built
+int CommandAlarm(SearchBlock* block);    // not built
+int CommandSpeech(SearchBlock* block);   // not built
+int CommandBatch(SearchBlock* block);    // not built
+int CommandShow(SearchBlock* block);     // not built
+int CommandNoise(SearchBlock* block);    // not built
+int CommandTrace(SearchBlock* block);    // not built
+int CommandHelp(SearchBlock* block);     // not built
+int CommandInfo(SearchBlock* block);     // not built
+// "echo", "title" and "eot": accepted and ignored.
+int CommandIgnored(SearchBlock* block);
+
+// time_commands.cpp: time controls and clocks.
+int CommandLevel(SearchBlock* block);     // not built
+int CommandTime(SearchBlock* block);      // not built
+int CommandOtime(SearchBlock* block);     // not built
+int CommandTimeleft(SearchBlock* block);  // not built
+int CommandClock(SearchBlock* block);     // not built
+int CommandSettc(SearchBlock* block);     // not built
+int CommandOperator(SearchBlock* block);  // not built
+int CommandSurplus(SearchBlock* block);   // not built
+int CommandSt(SearchBlock* block);        // not built
+int CommandUsage(SearchBlock* block);     // not built
+int CommandTt(SearchBlock* block);        // not built
+int CommandFlag(SearchBlock* block);      // not built
+
+// setup_commands.cpp: memory, threads, directories, tablebases.
+int CommandHash(SearchBlock* block);      // not built
+int CommandHashp(SearchBlock* block);     // not built
+int CommandAdaptive(SearchBlock* block);  // not built
+int CommandCache(SearchBlock* block);     // not built
+int CommandEgtb(SearchBlock* block);      // not built
+// "logpath", "perspath", "bookpath", "tbpath".
+int CommandPath(SearchBlock* block);  // not built
+// "smpmt" and "mt".
+int CommandThreads(SearchBlock* block);   // not built
+int CommandSmpmin(SearchBlock* block);    // not built
+int CommandSmpgroup(SearchBlock* block);  // not built
+int CommandSmproot(SearchBlock* block);   // not built
+
+// settings_commands.cpp: search and play settings.
+int CommandSd(SearchBlock* block);          // not built
+int CommandDepth(SearchBlock* block);       // not built
+int CommandSn(SearchBlock* block);          // not built
+int CommandSearch(SearchBlock* block);      // not built
+int CommandSelective(SearchBlock* block);   // not built
+int CommandExtensions(SearchBlock* block);  // not built
+int CommandSwindle(SearchBlock* block);     // not built
+int CommandAsymmetry(SearchBlock* block);   // not built
+int CommandPonder(SearchBlock* block);      // not built
+int CommandHard(SearchBlock* block);        // not built
+int CommandEasy(SearchBlock* block);        // not built
+int CommandDraw(SearchBlock* block);        // not built
+int CommandDrawscore(SearchBlock* block);   // not built
+int CommandLearn(SearchBlock* block);       // not built
+int CommandBookw(SearchBlock* block);       // not built
+int CommandMode(SearchBlock* block);        // not built
+// "resign": a setting with arguments, the opponent's resignation without.
+int CommandResign(SearchBlock* block);  // not built
+
+// game_control_commands.cpp: steering the game, ending the program.
+int CommandNew(SearchBlock* block);
+int CommandGo(SearchBlock* block);  // not built; "go" and "move"
+int CommandForce(SearchBlock* block);
+int CommandWhite(SearchBlock* block);      // not built
+int CommandBlack(SearchBlock* block);      // not built
+int CommandPlayother(SearchBlock* block);  // not built
+int CommandUndo(SearchBlock* block);       // not built
+int CommandRemove(SearchBlock* block);     // not built
+int CommandReset(SearchBlock* block);      // not built
+int CommandMn(SearchBlock* block);         // not built
+int CommandResult(SearchBlock* block);     // not built
+int CommandEnd(SearchBlock* block);        // "end" and "quit"
+int CommandExit(SearchBlock* block);
+int CommandInput(SearchBlock* block);
+int CommandVariant(SearchBlock* block);  // not built
+int CommandQuestion(SearchBlock* block);
+
+// position_commands.cpp: set-up, mirroring, FEN output, measurements.
+int CommandSetboard(SearchBlock* block);  // not built
+int CommandFenBoard(SearchBlock* block);  // not built
+int CommandWild(SearchBlock* block);      // not built
+int CommandFlip(SearchBlock* block);      // not built
+int CommandFlop(SearchBlock* block);      // not built
+int CommandSavepos(SearchBlock* block);   // not built
+int CommandScore(SearchBlock* block);     // not built
+int CommandPerf(SearchBlock* block);      // not built
+int CommandPerft(SearchBlock* block);
+
+// record_commands.cpp: the game record, PGN, logs.
+int CommandSavegame(SearchBlock* block);  // not built
+int CommandHistory(SearchBlock* block);   // not built
+int CommandRead(SearchBlock* block);      // not built; "read" and "reada"
+int CommandLoad(SearchBlock* block);      // not built
+int CommandTags(SearchBlock* block);      // not built
+int CommandPgn(SearchBlock* block);       // not built
+int CommandLog(SearchBlock* block);       // not built
+
+// protocol_commands.cpp: xboard/winboard and chess-server words.
+int CommandXboard(SearchBlock* block);    // not built; "xboard", "winboard"
+int CommandProtover(SearchBlock* block);  // not built
+int CommandPing(SearchBlock* block);      // not built
+int CommandStatus(SearchBlock* block);    // "."
+int CommandAccepted(SearchBlock* block);
+int CommandRejected(SearchBlock* block);  // not built
+int CommandPost(SearchBlock* block);      // not built
+int CommandNopost(SearchBlock* block);    // not built
+int CommandHint(SearchBlock* block);      // not built
+int CommandBk(SearchBlock* block);
+// "beep", "bogus", "random": words of the protocol with no action.
+int CommandProtocolNoop(SearchBlock* block);
+int CommandIcs(SearchBlock* block);      // not built
+int CommandKibitz(SearchBlock* block);   // not built
+int CommandWhisper(SearchBlock* block);  // not built
+int CommandChannel(SearchBlock* block);  // not built
+
+// player_commands.cpp: player lists and the opponent.
+int CommandList(SearchBlock* block);      // not built
+int CommandName(SearchBlock* block);      // not built
+int CommandComputer(SearchBlock* block);  // not built
+int CommandRating(SearchBlock* block);    // not built
+
+// personality_commands.cpp: personality files and evaluation rows.
+int CommandPersonality(SearchBlock* block);  // "save" not built
+int CommandEvaluation(SearchBlock* block);   // not built
+
+// handover_commands.cpp: work that other modules do.
+int CommandBook(SearchBlock* block);        // not built
+int CommandBookCreate(SearchBlock* block);  // not built
+int CommandImport(SearchBlock* block);      // not built
+int CommandStore(SearchBlock* block);       // not built
+// "annotate", "annotateh", "annotatet".
+int CommandAnnotate(SearchBlock* block);  // not built
+int CommandTest(SearchBlock* block);      // not built
+int CommandEvtest(SearchBlock* block);    // not built
+int CommandBench(SearchBlock* block);     // not built
+int CommandAnalyze(SearchBlock* block);   // not built

@@ -1,0 +1,187 @@
+#include "control/game_record.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "board/fen.h"
+#include "board/make_move.h"
+#include "board/notation.h"
+#include "common/shared_state.h"
+#include "control/commands.h"
+#include "control/directories.h"
+#include "control/output.h"
+#include "control/tokenizer.h"
+#include "platform/io.h"
+
+int log_number = 0;
+FILE* game_record_stream = nullptr;
+
+namespace {
+
+std::string PairFileName(const char* directory, const char* kind, int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "/%s.%03d", kind, number);
+  return directory + std::string(name);
+}
+
+void CloseStream(FILE** stream) {
+  if (*stream != nullptr) std::fclose(*stream);
+  *stream = nullptr;
+}
+
+// With no pair the game still needs a record, so that moves can be taken
+// back; it just leaves no file behind.
+void OpenFreshPair(int first) {
+  log_number = CreateLogPair(log_directory, first, &log_stream, &game_record_stream);
+  if (log_number != 0) return;
+  log_number = kMaxLogNumber;
+  PrintMasked(kDisplayAlways, "ERROR.  no new log file can be made in %s: nothing is logged.\n",
+              log_directory);
+  game_record_stream = std::tmpfile();
+}
+
+// Reopens the last pair; false (nothing left open) when either is missing.
+bool ReopenPair(int number) {
+  if (number < 1) return false;
+  log_stream = std::fopen(PairFileName(log_directory, "log", number).c_str(), "ab");
+  game_record_stream = std::fopen(PairFileName(log_directory, "game", number).c_str(), "rb+");
+  if (log_stream != nullptr && game_record_stream != nullptr) return true;
+  CloseStream(&log_stream);
+  CloseStream(&game_record_stream);
+  return false;
+}
+
+}  // namespace
+
+int CreateLogPair(const char* directory, int first, FILE** log, FILE** game) {
+  *log = nullptr;
+  *game = nullptr;
+  for (int number = first < 1 ? 1 : first; number <= kMaxLogNumber; number++) {
+    const std::string log_name = PairFileName(directory, "log", number);
+    bool exists = false;
+    *log = CreateFileExclusively(log_name.c_str(), &exists);
+    if (*log == nullptr) {
+      if (exists) continue;
+      return 0;
+    }
+    *game = CreateFileExclusively(PairFileName(directory, "game", number).c_str(), &exists);
+    if (*game != nullptr) return number;
+    // A game file without its log (after "log off") belongs to another game.
+    CloseStream(log);
+    std::remove(log_name.c_str());
+    if (!exists) return 0;
+  }
+  return 0;
+}
+
+int FirstFreeLogNumber(const char* directory) {
+  for (int number = 1; number <= kMaxLogNumber; number++) {
+    FILE* existing = std::fopen(PairFileName(directory, "log", number).c_str(), "rb");
+    if (existing == nullptr) return number;
+    std::fclose(existing);
+  }
+  return kMaxLogNumber + 1;
+}
+
+void OpenLogFilesAtStartup(int continue_flag) {
+  if (!continue_flag) {
+    OpenFreshPair(1);
+    return;
+  }
+  const int last = FirstFreeLogNumber(log_directory) - 1;
+  if (ReopenPair(last)) {
+    log_number = last;
+    if (ComposeInputLine("read %s", PairFileName(log_directory, "game", last).c_str())) {
+      ExecuteCommand(shared->block_table[0]);
+    }
+    return;
+  }
+  PrintMasked(kDisplayGeneral, "\nsorry.  nothing to continue.\n\n");
+  OpenFreshPair(last + 1);
+}
+
+void StartNextLogFiles() {
+  const bool had_log = log_stream != nullptr;
+  CloseStream(&log_stream);
+  CloseStream(&game_record_stream);
+  if (had_log) {
+    OpenFreshPair(log_number + 1);
+    return;
+  }
+  if (log_number >= 1) {
+    // Without a log the game file is this engine's own: it starts again.
+    const std::string name = PairFileName(log_directory, "game", log_number);
+    game_record_stream = std::fopen(name.c_str(), "wb+");
+  }
+  if (game_record_stream == nullptr) game_record_stream = std::tmpfile();
+}
+
+void CloseLogFiles() {
+  CloseStream(&log_stream);
+  CloseStream(&game_record_stream);
+}
+
+bool WriteGameRecordSlot(int slot, const char* text) {
+  if (game_record_stream == nullptr || slot < 0) return false;
+  if (std::strlen(text) > static_cast<size_t>(kMaxSlotText)) {
+    PrintMasked(kDisplayAlways, "ERROR.  \"%s\" does not fit a game record slot.\n", text);
+    return false;
+  }
+  if (std::fseek(game_record_stream, static_cast<long>(slot) * kGameRecordSlotSize, SEEK_SET)) {
+    return false;
+  }
+  std::fprintf(game_record_stream, "%9s\n", text);
+  std::fflush(game_record_stream);
+  return true;
+}
+
+bool ReadGameRecordSlot(int slot, char* text) {
+  text[0] = '\0';
+  if (game_record_stream == nullptr || slot < 0) return false;
+  if (std::fseek(game_record_stream, static_cast<long>(slot) * kGameRecordSlotSize, SEEK_SET)) {
+    return false;
+  }
+  char raw[kGameRecordSlotSize + 1] = {};
+  const size_t count = std::fread(raw, 1, kGameRecordSlotSize, game_record_stream);
+  // Writing may follow; the stream must be repositioned before it.
+  std::fseek(game_record_stream, 0, SEEK_CUR);
+  const char* word = raw + std::strspn(raw, " ");
+  const size_t length = std::strcspn(word, " \n");
+  if (count == 0 || length == 0 || static_cast<size_t>(word - raw) + length > count) return false;
+  std::memcpy(text, word, length);
+  text[length] = '\0';
+  return true;
+}
+
+void RecordPass() {
+  const int slot = 2 * shared->move_number - wtm - 1;
+  char previous[kGameRecordSlotSize];
+  if (slot > 0 && ReadGameRecordSlot(slot - 1, previous) && std::strcmp(previous, "pass") == 0) {
+    if (wtm) shared->move_number--;
+  } else {
+    WriteGameRecordSlot(slot, "pass");
+    if (!wtm) shared->move_number++;
+  }
+  wtm ^= 1;
+}
+
+void ReplayGameRecord() {
+  SearchBlock* block = shared->block_table[0];
+  int half_moves = 2 * shared->move_number - wtm - 1;
+  if (half_moves > kMaxReplaySlots) half_moves = kMaxReplaySlots;
+  SetStartPosition(&block->ply_state[0]);
+  // A start position with Black to move records White's first move as a
+  // pass, so the record is always read from White's turn on.
+  wtm = 1;
+  for (int slot = 0; slot < half_moves; slot++) {
+    char text[kGameRecordSlotSize];
+    if (!ReadGameRecordSlot(slot, text)) break;
+    if (std::strcmp(text, "pass") != 0) {
+      const Move move = ParseMoveText(block, text, 0, wtm, 1, 0);
+      if (move == 0) break;
+      PlayGameMove(block, move, wtm);
+    }
+    wtm ^= 1;
+  }
+}

@@ -1,0 +1,55 @@
+// The numbered log and game-record files, and the two operations on the
+// record that are not part of the game loop.
+//
+// Each game leaves log.NNN (a copy of the output and of the lines read) and
+// game.NNN (its moves in 10-byte slots: SAN right-aligned in nine
+// characters and a newline, or "pass") in the log directory. Slot 2(m-1) is
+// White's move m, the next slot Black's; a move taken back and replayed
+// overwrites its slot, so slots past the game's end may hold older moves.
+// Both files of a new pair are created exclusively: a pair that exists is
+// never overwritten, and two engines in one directory never take the same
+// number. With no number free the game is kept in an unnamed temporary file.
+#pragma once
+
+#include <cstdio>
+
+inline constexpr int kMaxLogNumber = 299;
+inline constexpr int kGameRecordSlotSize = 10;
+inline constexpr int kMaxSlotText = kGameRecordSlotSize - 1;
+inline constexpr int kMaxReplaySlots = 500;
+
+extern int log_number;
+extern FILE* game_record_stream;
+
+// Creates the pair with the lowest number from first to 299 of which
+// neither file exists. Answers its number, or 0 (streams null) when no
+// number is free or the directory refuses new files.
+int CreateLogPair(const char* directory, int first, FILE** log, FILE** game);
+
+// The first number from 1 whose log file does not exist; 300 when all do.
+int FirstFreeLogNumber(const char* directory);
+
+// Start-up: a new pair; with continue_flag the last pair is reopened (the
+// log for appending) and its game replayed by "read".
+void OpenLogFilesAtStartup(int continue_flag);
+// A new game after moves: the next pair, or the current game file emptied
+// when no log is open.
+void StartNextLogFiles();
+void CloseLogFiles();
+
+// The slot of the half-move of side wtm at move move_number.
+inline int GameRecordSlot(int move_number, int wtm) {
+  return 2 * (move_number - 1) + (wtm ? 0 : 1);
+}
+// Writes text into slot; a text longer than nine characters would spill
+// into the next slot and is refused.
+bool WriteGameRecordSlot(int slot, const char* text);
+// Reads the word of slot into text (kGameRecordSlotSize bytes); false when
+// the slot holds none.
+bool ReadGameRecordSlot(int slot, char* text);
+
+// The side to move passes; a pass right after a pass cancels both.
+void RecordPass();
+// Sets block 0 to the start position and plays the recorded moves of the
+// current game on it, up to the first that is not legal.
+void ReplayGameRecord();

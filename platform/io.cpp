@@ -1,0 +1,78 @@
+#include "platform/io.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+extern char** environ;
+
+long ReadFromSource(int source, char* buffer, size_t size) {
+  for (;;) {
+    const ssize_t count = read(source, buffer, size);
+    if (count >= 0) return static_cast<long>(count);
+    if (errno != EINTR) return -1;
+  }
+}
+
+bool SourceHasInput(int source) {
+  pollfd probe = {source, POLLIN, 0};
+  for (;;) {
+    const int ready = poll(&probe, 1, 0);
+    if (ready >= 0) return ready > 0 && (probe.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool StandardInputIsTerminal() {
+  return isatty(kStandardInput) == 1;
+}
+
+int OpenSourceFile(const char* path) {
+  return open(path, O_RDONLY | O_CLOEXEC);
+}
+
+void CloseSource(int source) {
+  if (source > kStandardInput) close(source);
+}
+
+FILE* CreateFileExclusively(const char* path, bool* exists) {
+  const int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  *exists = fd < 0 && errno == EEXIST;
+  if (fd < 0) return nullptr;
+  FILE* stream = fdopen(fd, "w+");
+  if (stream == nullptr) close(fd);
+  return stream;
+}
+
+namespace {
+
+int SpawnAndWait(const char* path, char* const argv[]) {
+  // The child writes to the same standard output: ours goes first.
+  std::fflush(stdout);
+  pid_t child = 0;
+  if (posix_spawn(&child, path, nullptr, nullptr, argv, environ) != 0) return -1;
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int RunShellCommand(const char* text) {
+  char shell[] = "/bin/sh";
+  char option[] = "-c";
+  char* const argv[] = {shell, option, const_cast<char*>(text), nullptr};
+  return SpawnAndWait(shell, argv);
+}
+
+int RunProgram(const char* path, const char* argument) {
+  char* const argv[] = {const_cast<char*>(path), const_cast<char*>(argument), nullptr};
+  return SpawnAndWait(path, argv);
+}

@@ -1,0 +1,10 @@
+# The olvane program's start-up end to end, each case in a fresh temporary
+# directory.
+set(control_e2e_script ${CMAKE_CURRENT_LIST_DIR}/e2e/startup.sh)
+foreach(case xboard_environment xboard_first_word order_of_settings rc_shell_escape
+    unknown_words end_of_input two_engines continue_last_game)
+  add_test(NAME control_startup_${case}
+    COMMAND sh ${control_e2e_script} $<TARGET_FILE:olvane> ${case})
+  set_tests_properties(control_startup_${case} PROPERTIES TIMEOUT 60
+    PASS_REGULAR_EXPRESSION "PASS: ${case}" FAIL_REGULAR_EXPRESSION "FAIL:")
+endforeach()
