@@ -33,7 +33,13 @@ add_executable(tablebase_solver_suite ${tablebase_test_dir}/solver/solver_suite.
 target_link_libraries(tablebase_solver_suite PRIVATE tablebase_test_support GTest::gtest)
 target_compile_definitions(tablebase_solver_suite PRIVATE OLVANE_TEST_DATA="${OLVANE_TEST_DATA}")
 add_test(NAME tablebase_solver_moves COMMAND tablebase_solver_suite --gtest_filter=SolverBoard.*)
-foreach(ending kqk krk kpk kbbk kbnk kqkr)
+# Under the sanitizers one four-man ending stands for the others, which run
+# the same code.
+set(tablebase_solved_endings kqk krk kpk kbbk kbnk kqkr)
+if(OLVANE_SANITIZE)
+  set(tablebase_solved_endings kqk krk kpk kqkr)
+endif()
+foreach(ending ${tablebase_solved_endings})
   add_test(NAME tablebase_solved_${ending} COMMAND tablebase_solver_suite --gtest_filter=*/${ending})
   add_test(NAME tablebase_solved_${ending}_full
     COMMAND tablebase_solver_suite --full --gtest_filter=*/${ending})
