@@ -40,11 +40,9 @@ void CheckClockWhileWaiting(SearchBlock* waited) {
 
 void Wait(int thread, SearchBlock* waited) {
   const bool checks = thread == 0 && waited != nullptr;
-  for (int spins = 0; KeepWaiting(thread, waited); spins++) {
+  for (int spins = 0; KeepWaiting(thread, waited);) {
     if (checks && spins % kSpinsPerCheck == kSpinsPerCheck - 1) CheckClockWhileWaiting(waited);
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
+    PauseWhileSpinning(&spins);
   }
 }
 
