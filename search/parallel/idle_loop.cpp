@@ -14,6 +14,7 @@
 namespace {
 
 int helper_running[kMaxThreads];
+uint64_t nodes_of_thread[kMaxThreads];
 
 // Spins between polls of the work word; the main thread keeps its clock and
 // input checks going meanwhile, so a split cannot hold the hard limit off.
@@ -74,6 +75,7 @@ void WorkerIdleLoop(int thread, SearchBlock* waited) {
     const int value = SearchAtSplitPoint(
         work, work->split_alpha, work->split_beta, work->split_value, work->split_side,
         work->split_depth, work->split_ply, work->split_threat, work->split_no_recapture);
+    CreditOwnNodes(thread, work);
     AcquireSpinLock(s.split_lock);
     SearchBlock* parent = work->parent_block;
     AcquireSpinLock(parent->block_lock);
@@ -84,6 +86,19 @@ void WorkerIdleLoop(int thread, SearchBlock* waited) {
     StoreRelaxed(s.thread_work[thread], static_cast<SearchBlock*>(nullptr));
     ReleaseSpinLock(s.split_lock);
   }
+}
+
+uint64_t CountNodesOfThread(int thread) {
+  return std::atomic_ref<uint64_t>(nodes_of_thread[thread]).load(std::memory_order_relaxed);
+}
+
+void ResetNodesOfThreads() {
+  for (uint64_t& count : nodes_of_thread) StoreRelaxed(count, uint64_t{0});
+}
+
+void CreditOwnNodes(int thread, const SearchBlock* block) {
+  std::atomic_ref<uint64_t>(nodes_of_thread[thread])
+      .fetch_add(block->node_count - block->merged_node_count, std::memory_order_relaxed);
 }
 
 void SetHelperRunning(int thread, int state) {
