@@ -35,7 +35,7 @@ int claim_time_forfeit = 0;
 int engine_time_spent = 0;
 int opponent_time_spent = 0;
 
-char hint_text[512] = "";
+char hint_text[512] = "none";
 int pondered_score = 0;
 
 char game_tag_white[kGameTagSize] = "unknown";

@@ -1,6 +1,7 @@
 // The xboard/winboard and chess-server words.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "common/shared_state.h"
@@ -28,6 +29,8 @@ TEST_F(ProtocolCommandTest, XboardSwitchesOnceAndCutsTheDisplay) {
   EXPECT_EQ(shared->display_mask, 0xc40);
   EXPECT_EQ(console_colour, 0);
   EXPECT_EQ(Run("winboard"), "");
+  // An interface may interrupt its engines; this one must not die of it.
+  EXPECT_EQ(std::raise(SIGINT), 0);
 }
 
 TEST_F(ProtocolCommandTest, ProtoverSendsTheFeaturesOfVersionsTwoAndThree) {
@@ -66,6 +69,7 @@ TEST_F(ProtocolCommandTest, StatusHintAndThinking) {
   xboard_protocol = 1;
   EXPECT_EQ(Run(".", &result), "stat01: 0 0 0 0 0\n");
   EXPECT_EQ(result, kCommandDone);
+  EXPECT_EQ(Run("hint"), "Hint: none\n");
   hint_text[0] = '\0';
   EXPECT_EQ(Run("hint"), "");
   std::snprintf(hint_text, sizeof hint_text, "Nf3");
