@@ -42,6 +42,13 @@ enum InputEvent { kOpponentMoved, kSearchNow };
 
 enum DrawClaim { kNoClaim, kRepetitionClaim, kFiftyMoveClaim, kMaterialClaim };
 
+// The reply a ponder search that ended by itself found, and the game
+// position it was for: commands may run searches or change the position
+// before the opponent's move comes.
+PrincipalVariation pondered_line;
+uint64_t pondered_key = 0;
+Move pondered_move = 0;
+
 int Now() {
   return TickCentiseconds();
 }
@@ -156,7 +163,12 @@ int RunInputLoop(SearchBlock* block, int* h, int* value, Move* move) {
         *value = shared->settled_value;
         return kOpponentMoved;
       }
-      if (*h == kPonderEnded) *value = pondered_score;
+      if (*h == kPonderEnded) {
+        *value = pondered_score;
+        pondered_line = block->best_line[0];
+        pondered_key = block->position.hash_key;
+        pondered_move = ponder_move;
+      }
       line_waits = *h == kPonderLineWaits;
     }
     if (!line_waits) ReadGameLine();
@@ -490,11 +502,13 @@ void RunGamePass(SearchBlock* block) {
   // stopped the search that went on as the engine's own.
   bool line_waits = h == kPonderMovePlayed && ponder_outcome == kInputWaits;
   if (event == kOpponentMoved) {
-    const Move expected = ponder_move;
+    const bool as_pondered = h == kPonderEnded && SameMove(opponent_move, pondered_move) &&
+                             block->position.hash_key == pondered_key;
     PlayOpponentMove(block, opponent_move, &value);
     if (force_mode && !line_waits) return;
-    if (h == kPonderEnded && SameMove(opponent_move, expected)) {
+    if (as_pondered) {
       h = kPonderMovePlayed;
+      block->best_line[0] = pondered_line;
       if (!played_from_book) predicted++;
     }
   }
