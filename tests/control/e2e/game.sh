@@ -90,6 +90,9 @@ console_game)
     'White(3): NOTICE: 59 moves to next time control' 'Black(2): dxe4 '
   [ "$(cat game.001)" = "$(printf '       e4\n       d5\n       d4\n     dxe4')" ] ||
     fail "game record: $(cat game.001)"
+  # Input from a pipe is not seen during a search, so nothing could end a
+  # ponder search: the engine does not ponder.
+  ! grep -q -F '[pondering]' out || fail "pondered with no way to stop"
   ;;
 xboard_ponder)
   xboard_start
