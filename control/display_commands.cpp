@@ -33,25 +33,25 @@ struct DisplayWord {
 
 // Matched by prefix in this order, so 'n' and 'no' are "notime".
 constexpr DisplayWord kDisplayWords[] = {
-    {"time", 0x1, 0xfff, "display time for moves played in game.\n"},
+    {"time", 0x1, -1, "display time for moves played in game.\n"},
     {"notime", 0, 0xffe, "don't display time for moves played in game.\n"},
-    {"changes", 0x2, 0xfff, "display PV each time it changes.\n"},
+    {"changes", 0x2, -1, "display PV each time it changes.\n"},
     {"nochanges", 0, 0xffd, "don't display PV each time it changes.\n"},
-    {"variation", 0x4, 0xfff, "display PV at end of each iteration.\n"},
+    {"variation", 0x4, -1, "display PV at end of each iteration.\n"},
     {"novariation", 0, 0xffb, "don't display PV at end of each iteration.\n"},
-    {"stats", 0x8, 0xfff, "display statistics at end of each search.\n"},
+    {"stats", 0x8, -1, "display statistics at end of each search.\n"},
     {"nostats", 0, 0xff7, "don't.display statistics at end of each search.\n"},
-    {"extstats", 0x10, 0xfff, "display extended statistics at end of each search.\n"},
+    {"extstats", 0x10, -1, "display extended statistics at end of each search.\n"},
     {"noextstats", 0, 0xfef, "don't display extended statistics at end of each search.\n"},
-    {"movenum", 0x40, 0xfff, "display move numbers in variations.\n"},
+    {"movenum", 0x40, -1, "display move numbers in variations.\n"},
     {"nomovenum", 0, 0xfbf, "don't display move numbers in variations.\n"},
-    {"moves", 0x20, 0xfff, "display ply-1 moves as they are searched.\n"},
+    {"moves", 0x20, -1, "display ply-1 moves as they are searched.\n"},
     {"nomoves", 0, 0xfdf, "don't display ply-1 moves as they are searched.\n"},
-    {"general", 0x80, 0xfff, "display informational messages.\n"},
+    {"general", 0x80, -1, "display informational messages.\n"},
     {"nogeneral", 0, 0xf7f, "don't display informational messages.\n"},
-    {"nodes", 0x100, 0xfff, "display ply-1 node counts after each iteration.\n"},
+    {"nodes", 0x100, -1, "display ply-1 node counts after each iteration.\n"},
     {"nonodes", 0, 0xeff, "don't display ply-1 node counts after each iteration.\n"},
-    {"ply1", 0x200, 0xfff, "display ply-1 moves/evaluations.\n"},
+    {"ply1", 0x200, -1, "display ply-1 moves/evaluations.\n"},
     {"noply1", 0, 0xdff, "don't display ply-1 moves/evaluations.\n"},
 };
 
@@ -124,10 +124,13 @@ void DropLineEnd(std::string* line) {
   if (!line->empty() && line->back() == '\r') line->pop_back();
 }
 
-// Skips to the header line of topic; false at the end of the file.
+// Skips to the first header line that holds topic; false at the end of the
+// file. "<end>" closes a section and heads none, so "help end" finds "end".
 bool FindHelpTopic(std::ifstream* file, const char* topic) {
   std::string line;
   while (std::getline(*file, line)) {
+    DropLineEnd(&line);
+    if (line == "<end>") continue;
     if (!line.empty() && line[0] == '<' && line.find(topic) != std::string::npos) return true;
   }
   return false;
