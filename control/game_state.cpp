@@ -42,5 +42,7 @@ char game_tag_white[kGameTagSize] = "unknown";
 char game_tag_black[kGameTagSize] = "unknown";
 char game_tag_result[kGameTagSize] = "*";
 
+char alarm_character = 7;
+
 Position position_at_move_start;
 char book_reply_text[512] = "";

@@ -69,6 +69,10 @@ extern char game_tag_white[kGameTagSize];
 extern char game_tag_black[kGameTagSize];
 extern char game_tag_result[kGameTagSize];
 
+// Written with moves and game events to ring the terminal's bell; 0 rings
+// nothing ("alarm").
+extern char alarm_character;
+
 // The game position as it was when the last line was read ("display").
 extern Position position_at_move_start;
 // After a book move, the reply the book expects ("bk").
