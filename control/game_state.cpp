@@ -29,7 +29,6 @@ int opponent_draw_offer = 0;
 int features_done_sent = 0;
 int pending_ping = 0;
 
-int alarm_character = 7;
 int claim_time_forfeit = 0;
 
 int engine_time_spent = 0;

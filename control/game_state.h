@@ -50,8 +50,6 @@ extern int opponent_draw_offer;
 extern int features_done_sent;
 extern int pending_ping;
 
-// Printed with moves and game events (0 = none).
-extern int alarm_character;
 // "flag on": claim the opponent's time forfeit.
 extern int claim_time_forfeit;
 
