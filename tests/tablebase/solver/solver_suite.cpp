@@ -4,10 +4,12 @@
 // Per ending: the longest win equals the published one; every value is the
 // best over its successors; the wins that Stockfish confirmed with
 // "go mate N" (tests/data/tablebase_mates.txt) have the same distance; and
-// the probe of raw table files written from the solver's values, through the
-// engine's own index functions, answers every position of a random sample
-// with the solver's value as a score. Each CTest entry runs one ending, so
-// the ending is solved once per process.
+// the probe of table files written from the solver's values, raw and
+// compressed, found by the engine's path scan and read through its block
+// cache and index functions, answers every position of a random sample with
+// the solver's value as a score. From the longest kqk and krk wins the
+// tablebase line runs to mate. Each CTest entry runs one ending, so the
+// ending is solved once per process.
 //
 // --full checks the successors of every position, not a sample.
 // --print-wins N prints N won positions per ending ("ending;fen;moves"), the
@@ -255,9 +257,10 @@ TEST_P(SolvedEnding, ProbeAnswersTheSolversValues) {
 
 // The line the tables print from a longest win: the winner's moves, the
 // loser's replies, the last move mate, and the game position as before.
-TEST_P(SolvedEnding, LongestLineEndsInMate) {
+class TablebaseLine : public SolvedEnding {};
+
+TEST_P(TablebaseLine, LongestLineEndsInMate) {
   const solver::SolvedEnding& ending = Solved();
-  if (std::string(GetParam()) != "kqk" && std::string(GetParam()) != "krk") GTEST_SKIP();
   SolverTables tables;
   WriteSolverTables(GetParam(), &tables);
   ASSERT_EQ(tables.error, "");
@@ -293,6 +296,11 @@ TEST_P(SolvedEnding, LongestLineEndsInMate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, SolvedEnding, testing::ValuesIn(kEndings),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Lines, TablebaseLine, testing::Values("kqk", "krk"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
