@@ -29,6 +29,9 @@
 
 #include "board/move_lists.h"
 #include "common/shared_state.h"
+#include "control/commands.h"
+#include "control/setup_settings.h"
+#include "control/tokenizer.h"
 #include "solver/attached_tables.h"
 #include "solver/retrograde.h"
 #include "solver/solver_board.h"
@@ -196,6 +199,11 @@ int ExpectedScore(int value, int white_to_move) {
 
 // The ending's tables written raw into one directory and compressed into
 // another, with the name form depending on the ending.
+std::string scratch_empty_directory() {
+  static const solver::ScratchTables empty;
+  return empty.directory;
+}
+
 struct SolverTables {
   solver::ScratchTables scratch;
   std::string raw;
@@ -299,6 +307,41 @@ INSTANTIATE_TEST_SUITE_P(Endings, SolvedEnding, testing::ValuesIn(kEndings),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
+
+std::string CommandOutput(const std::string& line) {
+  std::snprintf(input_line, sizeof input_line, "%s", line.c_str());
+  testing::internal::CaptureStdout();
+  ExecuteCommand(shared->block_table[0]);
+  std::fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+// The commands as a user gives them: "tbpath" finds both forms of the
+// tables, "egtb" prints the line of best play to mate.
+TEST_P(TablebaseLine, TbpathAndEgtbCommands) {
+  SolverTables tables;
+  WriteSolverTables(GetParam(), &tables);
+  ASSERT_EQ(tables.error, "");
+  const int saved_mask = shared->display_mask;
+  shared->display_mask = 0xcff;
+  for (const std::string& directory : {tables.raw, tables.packed}) {
+    const std::string found = CommandOutput("tbpath " + directory);
+    EXPECT_NE(found.find("3 piece tablebase files found"), std::string::npos) << found;
+    if (directory == tables.packed) {
+      EXPECT_NE(found.find("kb of RAM used for TB indices"), std::string::npos) << found;
+    }
+    ASSERT_EQ(tb_enabled, 1);
+    SetupTestPosition(std::string(GetParam()) == "kqk" ? "8/8/8/3k4/8/8/8/1Q2K3 w - - 0 1"
+                                                       : "8/8/8/3k4/8/8/8/1R2K3 w - - 0 1");
+    const std::string line = CommandOutput("egtb");
+    ASSERT_GT(line.size(), 10u) << directory;
+    EXPECT_EQ(line.rfind("1. ", 0), 0u) << line;
+    EXPECT_NE(line.find("#\n"), std::string::npos) << line;
+  }
+  CommandOutput("tbpath " + scratch_empty_directory());
+  EXPECT_EQ(tb_enabled, 0);
+  shared->display_mask = saved_mask;
+}
 
 INSTANTIATE_TEST_SUITE_P(Lines, TablebaseLine, testing::Values("kqk", "krk"),
                          [](const testing::TestParamInfo<const char*>& info) {
