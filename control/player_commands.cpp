@@ -222,8 +222,8 @@ void ApplyPlayerLists(SearchBlock* block, const std::string& name) {
 void SetPlayerTags(const char* name) {
   char* opponent = wtm ? game_tag_white : game_tag_black;
   char* engine = wtm ? game_tag_black : game_tag_white;
-  std::snprintf(opponent, kGameTagSize, "%s", name);
-  std::snprintf(engine, kGameTagSize, "Olvane %s", version_text);
+  std::snprintf(opponent, kTagTextSize, "%s", name);
+  std::snprintf(engine, kTagTextSize, "Olvane %s", version_text);
 }
 
 bool ParseRating(const char* text, int* value) {
