@@ -43,6 +43,8 @@ bool ReadPersonalityLine(FILE* file, const char* path, std::string* line) {
       if (c == EOF) return false;
       continue;
     }
+    // What follows a NUL byte is not part of the command that runs.
+    line->resize(std::strlen(line->c_str()));
     const size_t cr = line->find('\r');
     if (cr != std::string::npos) (*line)[cr] = ' ';
     return true;
