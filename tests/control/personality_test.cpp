@@ -50,12 +50,14 @@ void ChangeEveryRow() {
 }
 
 TEST_F(PersonalityTest, LoadRunsEveryLineAsACommandInOrder) {
-  directory_.Write("p.cpf", "# Olvane v1.0 personality file\r\nsd 9\nhard\n\nfoo");
+  directory_.Write("p.cpf",
+                   "# Olvane v1.0 personality file\r\nlist GM +first\nevaluation 1 110\r\n\n"
+                   "foo\nlist GM +second");
   const std::string path = directory_.File("p.cpf");
-  EXPECT_EQ(Run("personality load " + path),
-            "Loading personality file " + path + "\n" +
-                "ERROR.  command \"sd\" is not available in this version.\n"
-                "ERROR.  command \"hard\" is not available in this version.\n");
+  EXPECT_EQ(Run("personality load " + path), "Loading personality file " + path + "\n" +
+                                                 "first added to GM list.\n"
+                                                 "second added to GM list.\n");
+  EXPECT_EQ(pawn_value, 110);
   EXPECT_EQ(personality_loading, 0);
 }
 
@@ -74,11 +76,11 @@ TEST_F(PersonalityTest, ALoadInsideALoadIsRefused) {
 }
 
 TEST_F(PersonalityTest, AnOverlongLineIsSkippedWhole) {
-  directory_.Write("long.cpf", "sd " + std::string(600, '9') + "\nhard\n");
+  directory_.Write("long.cpf", "list GM +" + std::string(600, 'x') + "\nlist GM +next\n");
   const std::string output = Run("personality load " + directory_.File("long.cpf"));
   EXPECT_NE(output.find("line longer than 511 characters"), std::string::npos);
-  EXPECT_EQ(output.find("\"sd\""), std::string::npos);
-  EXPECT_NE(output.find("\"hard\""), std::string::npos);
+  EXPECT_EQ(output.find("xxx"), std::string::npos);
+  EXPECT_NE(output.find("next added to GM list."), std::string::npos);
 }
 
 // The file found in the current directory is the one that is loaded.
@@ -89,7 +91,7 @@ TEST_F(PersonalityTest, DefaultPersonalityComesFromTheCurrentDirectory) {
   testing::internal::CaptureStdout();
   LoadDefaultPersonality();
   const std::string none = testing::internal::GetCapturedStdout();
-  directory_.Write("olvane.cpf", "hard\n");
+  directory_.Write("olvane.cpf", "list GM +cpf\n");
   testing::internal::CaptureStdout();
   LoadDefaultPersonality();
   const std::string loaded = testing::internal::GetCapturedStdout();
@@ -98,7 +100,7 @@ TEST_F(PersonalityTest, DefaultPersonalityComesFromTheCurrentDirectory) {
   EXPECT_EQ(loaded,
             "using default personality file \"olvane.cpf\"\n"
             "Loading personality file ./olvane.cpf\n"
-            "ERROR.  command \"hard\" is not available in this version.\n");
+            "cpf added to GM list.\n");
 }
 
 TEST_F(PersonalityTest, SaveWritesTheHeaderTheExtensionsAndEveryRow) {

@@ -12,6 +12,7 @@
 #include "common/shared_state.h"
 #include "control/directories.h"
 #include "control/game_state.h"
+#include "control/player_lists.h"
 #include "control/search_output.h"
 #include "eval/parameters.h"
 #include "eval/pawn_tables.h"
@@ -56,6 +57,9 @@ class SettingsSnapshot {
               draw_score_setting,
               wtm},
         streams_{main_book_stream, books_stream, computer_book_stream, selection_book_stream},
+        lists_(player_lists),
+        books_(special_player_book),
+        personalities_(special_player_personality),
         book_directory_(book_directory),
         personality_directory_(personality_directory) {}
   ~SettingsSnapshot() {
@@ -85,6 +89,9 @@ class SettingsSnapshot {
     books_stream = streams_[1];
     computer_book_stream = streams_[2];
     selection_book_stream = streams_[3];
+    player_lists = lists_;
+    special_player_book = books_;
+    special_player_personality = personalities_;
     SetDirectory(book_directory, book_directory_.c_str(), "book directory");
     SetDirectory(personality_directory, personality_directory_.c_str(), "personality directory");
   }
@@ -94,6 +101,9 @@ class SettingsSnapshot {
   std::array<int, 6> extensions_;
   std::array<int, 11> play_;
   std::array<FILE*, 4> streams_;
+  std::array<PlayerSlots, kPlayerListCount> lists_;
+  std::array<std::string, kPlayerListSlots> books_;
+  std::array<std::string, kPlayerListSlots> personalities_;
   std::string book_directory_;
   std::string personality_directory_;
 };
