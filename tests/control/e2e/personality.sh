@@ -55,6 +55,18 @@ special_player)
   [ ! -e ran ] || fail "his personality ran a shell command"
   [ ! -e written.cpf ] || fail "his personality wrote a file"
   ;;
+piece_value_mid_game)
+  # White is a pawn up when the pawn value changes; a move of each side
+  # follows, each checked for consistency by the game.
+  printf 'sd 2\nforce\ne4\nd5\nexd5\nevaluation 1 120\nNf6\nevaluation 1 130\ngo\nquit\n' |
+    "$olvane" >out 2>&1 || fail "exit status $?"
+  if grep -q -F 'moves are not played yet' out; then
+    echo "SKIP: the game loop does not play moves in this build"
+    exit 0
+  fi
+  grep -q -F 'is wrong' out && fail "the consistency check failed"
+  [ "$(wc -c <game.001)" -eq 50 ] || fail "the game did not go on: $(cat game.001)"
+  ;;
 *)
   fail "unknown case $case_name"
   ;;
