@@ -183,9 +183,11 @@ std::string FormatExtensionPlies(int sixtieths) {
       std::snprintf(buffer, sizeof buffer, "%s%lld.%0*lld", negative ? "-" : "", scaled / scale,
                     decimals, scaled % scale);
       text = buffer;
-      const float plies = std::strtof(buffer, nullptr);
-      if (static_cast<int>(plies * 60.0f) == sixtieths &&
-          static_cast<int>(std::strtod(buffer, nullptr) * 60.0) == sixtieths) {
+      // Read back as a float, as a double, and as a double made a float.
+      const double plies = std::strtod(buffer, nullptr);
+      if (static_cast<int>(std::strtof(buffer, nullptr) * 60.0f) == sixtieths &&
+          static_cast<int>(static_cast<float>(plies) * 60.0f) == sixtieths &&
+          static_cast<int>(plies * 60.0) == sixtieths) {
         return text;
       }
     }

@@ -57,14 +57,16 @@ special_player)
   ;;
 piece_value_mid_game)
   # White is a pawn up when the pawn value changes; a move of each side
-  # follows, each checked for consistency by the game.
-  printf 'sd 2\nforce\ne4\nd5\nexd5\nevaluation 1 120\nNf6\nevaluation 1 130\ngo\nquit\n' |
+  # follows (Black's typed, White's the engine's), each checked for
+  # consistency by the game. Force mode is an interface's.
+  printf 'xboard\nsd 2\nforce\ne4\nd5\nexd5\nevaluation 1 120\nNf6\nevaluation 1 130\ngo\nquit\n' |
     "$olvane" >out 2>&1 || fail "exit status $?"
   if grep -q -F 'moves are not played yet' out; then
     echo "SKIP: the game loop does not play moves in this build"
     exit 0
   fi
   grep -q -F 'is wrong' out && fail "the consistency check failed"
+  grep -q -F 'called from Main' out && fail "the consistency check ended the game"
   [ "$(wc -c <game.001)" -eq 50 ] || fail "the game did not go on: $(cat game.001)"
   ;;
 *)
