@@ -55,6 +55,15 @@ special_player)
   [ ! -e ran ] || fail "his personality ran a shell command"
   [ ! -e written.cpf ] || fail "his personality wrote a file"
   ;;
+special_player_odd_path)
+  # His personality directory holds a ';', which splits a command line.
+  mkdir "odd;dir"
+  printf 'evaluation 5 950\n' >"odd;dir/kim.cpf"
+  printf 'perspath %s\nlist SP +kim personality kim\nname kim\nevaluation list\nquit\n' \
+    "$work/odd;dir" | "$olvane" >out 2>&1 || fail "exit status $?"
+  grep -q -F "Loading personality file $work/odd;dir/kim.cpf" out || fail "not loaded from his path"
+  grep -q -F 'queen value                          950' out || fail "his personality not loaded"
+  ;;
 piece_value_mid_game)
   # White is a pawn up when the pawn value changes; a move of each side
   # follows (Black's typed, White's the engine's), each checked for
