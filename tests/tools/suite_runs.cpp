@@ -1,0 +1,144 @@
+// The WAC, Bratko-Kopec and Stockfish-checked mate suites through the "test"
+// command. The summary and every verdict line are checked against a count
+// made apart from the tool: each position's played move (from its progress
+// line) against the move texts of the file's own "bm"/"am" field.
+//
+// By default each position is searched to a small fixed depth, so that the
+// run is short; with --slow each gets one second, as a game move would.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/shared_state.h"
+#include "control/control_fixture.h"
+#include "search/search_settings.h"
+#include "test_support.h"
+
+namespace {
+
+bool slow_run = false;
+
+struct Expected {
+  bool avoid;
+  std::vector<std::string> moves;
+};
+
+// A move text without its check, mate and comment marks.
+std::string Bare(std::string text) {
+  while (!text.empty() && std::strchr("+#!?", text.back()) != nullptr) text.pop_back();
+  return text;
+}
+
+// The moves of every position, read from the file's "bm"/"am" field (up to
+// its ';').
+std::vector<Expected> ReadSolutions(const std::string& path) {
+  std::vector<Expected> positions;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t at = line.find(" bm ");
+    const bool avoid = at == std::string::npos;
+    if (avoid) at = line.find(" am ");
+    if (at == std::string::npos) continue;
+    std::istringstream field(line.substr(at + 4, line.find(';', at) - at - 4));
+    Expected expected{avoid, {}};
+    for (std::string move; field >> move;) {
+      if (!Bare(move).empty()) expected.moves.push_back(Bare(move));
+    }
+    positions.push_back(expected);
+  }
+  return positions;
+}
+
+std::vector<std::smatch> AllMatches(const std::string& text, const std::regex& pattern) {
+  std::vector<std::smatch> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+       it != std::sregex_iterator(); ++it) {
+    found.push_back(*it);
+  }
+  return found;
+}
+
+int Summary(const std::string& output, const std::string& label) {
+  std::smatch m;
+  if (!std::regex_search(output, m, std::regex(label + "\\.+ +([0-9.]+)\n"))) return -1;
+  return std::stoi(m[1]);
+}
+
+struct SuiteFile {
+  const char* name;  // for the test's name
+  const char* file;
+  bool shared_data;  // in tests/data, else in tests/tools/data
+};
+
+void PrintTo(const SuiteFile& suite, std::ostream* out) {
+  *out << suite.file;
+}
+
+class SuiteRunTest : public testing::TestWithParam<SuiteFile> {};
+
+TEST_P(SuiteRunTest, SummaryAgreesWithAnIndependentCount) {
+  const SuiteFile& suite = GetParam();
+  const std::string path = suite.shared_data ? TestDataPath(suite.file)
+                                             : std::string(OLVANE_TOOLS_DATA) + "/" + suite.file;
+  const std::vector<Expected> expected = ReadSolutions(path);
+  ASSERT_FALSE(expected.empty());
+  SharedState& s = *shared;
+  s.display_mask = 0xc00;
+  s.threads_wanted = 1;
+  depth_limit = slow_run ? 0 : 4;
+  s.fixed_move_time = slow_run ? 100 : 6000;
+  testing::internal::CaptureStdout();
+  ExecuteLine(("test " + path).c_str());
+  const std::string output = testing::internal::GetCapturedStdout();
+
+  const auto played = AllMatches(output, std::regex("position ([0-9]+) of ([0-9]+)[^:\n]*: "
+                                                    "played ([^,]+), depth ([0-9]+)"));
+  const auto verdicts = AllMatches(
+      output, std::regex("----------------------> solution (correct|incorrect) \\(([0-9]+)/"));
+  ASSERT_EQ(played.size(), expected.size()) << output;
+  ASSERT_EQ(verdicts.size(), expected.size());
+  int right = 0;
+  for (size_t i = 0; i < expected.size(); i++) {
+    EXPECT_EQ(std::stoul(played[i][2]), expected.size());
+    bool listed = false;
+    for (const std::string& move : expected[i].moves) listed = listed || move == Bare(played[i][3]);
+    const bool correct = expected[i].avoid ? !listed : listed;
+    right += correct;
+    EXPECT_EQ(verdicts[i][1], correct ? "correct" : "incorrect") << "position " << i + 1;
+    EXPECT_EQ(std::stoi(verdicts[i][2]), right) << "position " << i + 1;
+  }
+  const int total = static_cast<int>(expected.size());
+  EXPECT_EQ(Summary(output, "total positions searched"), total);
+  EXPECT_EQ(Summary(output, "number right"), right);
+  EXPECT_EQ(Summary(output, "number wrong"), total - right);
+  EXPECT_EQ(Summary(output, "percentage right"), right * 100 / total);
+  EXPECT_EQ(Summary(output, "percentage wrong"), (total - right) * 100 / total);
+  std::smatch depth;
+  std::regex_search(output, depth, std::regex("average search depth\\.+ +([0-9.]+)\n"));
+  std::cout << suite.file << ": " << right << " of " << total << " right, average depth "
+            << depth[1] << (slow_run ? " (1 s a position)\n" : " (depth 4)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Suites, SuiteRunTest,
+                         testing::Values(SuiteFile{"wac", "wac.epd", true},
+                                         SuiteFile{"bratko_kopec", "bratko-kopec.epd", true},
+                                         SuiteFile{"mates", "mate.epd", false}),
+                         [](const testing::TestParamInfo<SuiteFile>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  for (int i = 1; i < argc; i++) slow_run = slow_run || std::strcmp(argv[i], "--slow") == 0;
+  InitEngineForTests();
+  return RUN_ALL_TESTS();
+}
