@@ -1,6 +1,6 @@
 // The benchmark: the same node total from the command and the developer
 // program's searches, and what a run leaves behind.
-#include <regex>
+#include <cmath>
 #include <string>
 
 #include "board/board.h"
@@ -26,17 +26,15 @@ TEST_F(BenchmarkTest, TheReportCountsTheSearchesThatDefineTheSignature) {
   testing::internal::CaptureStdout();
   RunBenchmarkReport(kCut);
   const std::string output = testing::internal::GetCapturedStdout();
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(output, m,
-                                std::regex("Running benchmark\\. \\. \\.\n\\.{6}\n"
-                                           "Total nodes: ([0-9]+)\n"
-                                           "Raw nodes per second: ([0-9]+)\n"
-                                           "Total elapsed time: ([0-9]+)\n"
-                                           "SMP time-to-ply measurement: ([0-9]+\\.[0-9]+)\n")))
+  EXPECT_NE(output.find("Running benchmark. . .\n......\nTotal nodes: "), std::string::npos)
       << output;
-  EXPECT_EQ(std::stoull(m[1]), sum);
+  EXPECT_EQ(NumberAfter(output, "Total nodes"), static_cast<long long>(sum));
   // Well under a second: the rates still divide by a time that is not zero.
-  EXPECT_GT(std::stoull(m[2]), 0u);
+  EXPECT_GT(NumberAfter(output, "Raw nodes per second"), 0);
+  EXPECT_GE(NumberAfter(output, "Total elapsed time"), 0);
+  const size_t ratio = output.find("SMP time-to-ply measurement: ");
+  ASSERT_NE(ratio, std::string::npos);
+  EXPECT_TRUE(std::isfinite(std::stod(output.substr(ratio + 29))));
 }
 
 TEST_F(BenchmarkTest, ARunGivesBackItsSettingsAndLeavesANewGame) {

@@ -1,5 +1,4 @@
 // The "evtest" command: one static score a line, from White's view.
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,10 +12,9 @@ using EvalTest = ToolTest;
 
 std::vector<int> Scores(const std::string& output) {
   std::vector<int> scores;
-  const std::regex score("score=(-?[0-9]+)\n");
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), score);
-       it != std::sregex_iterator(); ++it) {
-    scores.push_back(std::stoi((*it)[1]));
+  for (size_t at = output.find("score="); at != std::string::npos;
+       at = output.find("score=", at + 1)) {
+    scores.push_back(std::stoi(output.substr(at + 6)));
   }
   return scores;
 }

@@ -7,10 +7,11 @@
 // run is short; with --slow each gets one second, as a game move would.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,19 +57,43 @@ std::vector<Expected> ReadSolutions(const std::string& path) {
   return positions;
 }
 
-std::vector<std::smatch> AllMatches(const std::string& text, const std::regex& pattern) {
-  std::vector<std::smatch> found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
-       it != std::sregex_iterator(); ++it) {
-    found.push_back(*it);
+// One searched position as its progress and verdict lines show it.
+struct Shown {
+  int positions_in_file = 0;
+  std::string played;
+  std::string verdict;  // "correct" or "incorrect"
+  int right_so_far = 0;
+};
+
+// The progress line "position N of M (name): played X, depth D, ..." and
+// the verdict line "-----...> solution V (R/N)." of every position, in order.
+std::vector<Shown> ReadShownPositions(const std::string& output) {
+  std::vector<Shown> shown;
+  const std::string verdict = "----------------------> solution ";
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    int number = 0, of = 0;
+    const size_t played = line.find(": played ");
+    if (std::sscanf(line.c_str(), "position %d of %d", &number, &of) == 2 &&
+        played != std::string::npos) {
+      Shown next;
+      next.positions_in_file = of;
+      next.played = line.substr(played + 9, line.find(',', played) - played - 9);
+      shown.push_back(next);
+    } else if (line.compare(0, verdict.size(), verdict) == 0 && !shown.empty()) {
+      const std::string rest = line.substr(verdict.size());
+      shown.back().verdict = rest.substr(0, rest.find(' '));
+      shown.back().right_so_far = std::atoi(rest.c_str() + rest.find('(') + 1);
+    }
   }
-  return found;
+  return shown;
 }
 
-int Summary(const std::string& output, const std::string& label) {
-  std::smatch m;
-  if (!std::regex_search(output, m, std::regex(label + "\\.+ +([0-9.]+)\n"))) return -1;
-  return std::stoi(m[1]);
+// The number of a summary line: its label, dots, then the value.
+double Summary(const std::string& output, const std::string& label) {
+  const size_t at = output.find("\n" + label + ".");
+  if (at == std::string::npos) return -1;
+  return std::atof(output.c_str() + output.find_first_not_of(". ", at + 1 + label.size()));
 }
 
 struct SuiteFile {
@@ -98,21 +123,18 @@ TEST_P(SuiteRunTest, SummaryAgreesWithAnIndependentCount) {
   ExecuteLine(("test " + path).c_str());
   const std::string output = testing::internal::GetCapturedStdout();
 
-  const auto played = AllMatches(output, std::regex("position ([0-9]+) of ([0-9]+)[^:\n]*: "
-                                                    "played ([^,]+), depth ([0-9]+)"));
-  const auto verdicts = AllMatches(
-      output, std::regex("----------------------> solution (correct|incorrect) \\(([0-9]+)/"));
-  ASSERT_EQ(played.size(), expected.size()) << output;
-  ASSERT_EQ(verdicts.size(), expected.size());
+  const std::vector<Shown> shown = ReadShownPositions(output);
+  ASSERT_EQ(shown.size(), expected.size()) << output;
   int right = 0;
   for (size_t i = 0; i < expected.size(); i++) {
-    EXPECT_EQ(std::stoul(played[i][2]), expected.size());
+    EXPECT_EQ(shown[i].positions_in_file, static_cast<int>(expected.size()));
     bool listed = false;
-    for (const std::string& move : expected[i].moves) listed = listed || move == Bare(played[i][3]);
+    for (const std::string& move : expected[i].moves)
+      listed = listed || move == Bare(shown[i].played);
     const bool correct = expected[i].avoid ? !listed : listed;
     right += correct;
-    EXPECT_EQ(verdicts[i][1], correct ? "correct" : "incorrect") << "position " << i + 1;
-    EXPECT_EQ(std::stoi(verdicts[i][2]), right) << "position " << i + 1;
+    EXPECT_EQ(shown[i].verdict, correct ? "correct" : "incorrect") << "position " << i + 1;
+    EXPECT_EQ(shown[i].right_so_far, right) << "position " << i + 1;
   }
   const int total = static_cast<int>(expected.size());
   EXPECT_EQ(Summary(output, "total positions searched"), total);
@@ -120,10 +142,9 @@ TEST_P(SuiteRunTest, SummaryAgreesWithAnIndependentCount) {
   EXPECT_EQ(Summary(output, "number wrong"), total - right);
   EXPECT_EQ(Summary(output, "percentage right"), right * 100 / total);
   EXPECT_EQ(Summary(output, "percentage wrong"), (total - right) * 100 / total);
-  std::smatch depth;
-  std::regex_search(output, depth, std::regex("average search depth\\.+ +([0-9.]+)\n"));
   std::cout << suite.file << ": " << right << " of " << total << " right, average depth "
-            << depth[1] << (slow_run ? " (1 s a position)\n" : " (depth 4)\n");
+            << Summary(output, "average search depth")
+            << (slow_run ? " (1 s a position)\n" : " (depth 4)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Suites, SuiteRunTest,

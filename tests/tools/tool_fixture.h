@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "control/control_fixture.h"
@@ -53,12 +53,21 @@ class ToolTest : public testing::Test {
     return count;
   }
 
-  // The number that a summary line of the suite's report ends with.
+  // The number after label at the start of a line (past its dots, blanks or
+  // ": "); -1 without such a line.
+  static long long NumberAfter(const std::string& output, const std::string& label) {
+    size_t at = output.compare(0, label.size(), label) == 0 ? 0 : output.find("\n" + label);
+    if (at == std::string::npos) return -1;
+    at = output.find_first_not_of(".: ", at + (at == 0 ? 0 : 1) + label.size());
+    if (at == std::string::npos || !std::isdigit(static_cast<unsigned char>(output[at]))) {
+      return -1;
+    }
+    return std::stoll(output.substr(at));
+  }
+
+  // The value of a summary line of a suite's report.
   static int SummaryValue(const std::string& output, const std::string& label) {
-    std::smatch match;
-    const std::regex line(label + "\\.+ +([0-9]+)\n");
-    if (!std::regex_search(output, match, line)) return -1;
-    return std::stoi(match[1]);
+    return static_cast<int>(NumberAfter(output, label));
   }
 
   TempDirectory directory_;
