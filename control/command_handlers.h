@@ -150,4 +150,4 @@ int CommandAnnotate(SearchBlock* block);  // not built
 int CommandTest(SearchBlock* block);
 int CommandEvtest(SearchBlock* block);
 int CommandBench(SearchBlock* block);
-int CommandAnalyze(SearchBlock* block);   // not built
+int CommandAnalyze(SearchBlock* block);  // not built
