@@ -87,6 +87,15 @@ TEST_F(SuiteTest, SolutionMarksChooseTheModeAndTheLastMarkWins) {
   }
 }
 
+TEST_F(SuiteTest, AScriptSetsUpItsPositionsWithCommands) {
+  const std::string script = std::string("title two positions\nsetboard ") + kBackRankMate +
+                             "\nsolution Rd8\nsetboard " + kScholarsMate + "\nsolution Qxf7\n";
+  const std::string output = Run("test " + WriteFile("two.txt", script));
+  EXPECT_NE(output.find("position 1 of 2: played Rd8#"), std::string::npos) << output;
+  EXPECT_NE(output.find("position 2 of 2: played Qxf7#"), std::string::npos) << output;
+  EXPECT_EQ(SummaryValue(output, "number right"), 2);
+}
+
 TEST_F(SuiteTest, TitleBannersButNotTheFirstLine) {
   SetupTestPosition(kBackRankMate);
   std::string words;
