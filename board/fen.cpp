@@ -284,7 +284,7 @@ void DeriveBitboards(PlyState* state) {
   if (state == &block->ply_state[0]) block->key_history_top = -1;
 }
 
-void SetupPositionFromFen(PlyState* state, int token_count, const char* const* tokens,
+bool SetupPositionFromFen(PlyState* state, int token_count, const char* const* tokens,
                           int from_init) {
   SearchBlock* block = shared->block_table[0];
   Position& p = block->position;
@@ -293,7 +293,7 @@ void SetupPositionFromFen(PlyState* state, int token_count, const char* const* t
   int8_t scratch[64] = {};
   if (!ReadPlacement(token(0), scratch)) {
     PrintSetupMessage("more than 8 squares on one rank\n");
-    return;
+    return false;
   }
   bool error = false;
   int side = 1;
@@ -350,7 +350,7 @@ void SetupPositionFromFen(PlyState* state, int token_count, const char* const* t
       SetStartPosition(&block->ply_state[0]);
     }
     PrintMasked(kDisplayAlways, "Illegal position, using normal initial chess position\n");
-    return;
+    return false;
   }
   if (log_stream != nullptr) {
     const Position copy = p;
@@ -359,6 +359,7 @@ void SetupPositionFromFen(PlyState* state, int token_count, const char* const* t
   block->key_history_top = 0;
   block->key_history[0] = p.hash_key;
   if (!from_init) ClearSearchMemory(block);
+  return true;
 }
 
 void SetStartPosition(PlyState* state) {
