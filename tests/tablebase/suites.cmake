@@ -46,6 +46,12 @@ foreach(ending ${tablebase_solved_endings})
   set_tests_properties(tablebase_solved_${ending} PROPERTIES TIMEOUT 900)
   set_tests_properties(tablebase_solved_${ending}_full PROPERTIES LABELS slow TIMEOUT 7200)
 endforeach()
+# One five-man ending per family, end to end: gigabytes and minutes each.
+foreach(ending kbnkn knnkp kbbnk)
+  add_test(NAME tablebase_solved_${ending}
+    COMMAND tablebase_solver_suite --gtest_filter=FiveMen/*/${ending})
+  set_tests_properties(tablebase_solved_${ending} PROPERTIES LABELS slow TIMEOUT 7200)
+endforeach()
 
 # Index coverage of the five- and six-man endings, one CTest entry per
 # family: every build searches each function's largest index and checks a

@@ -138,11 +138,12 @@ struct BellmanCheck {
   std::string first_fault;
 };
 
-TEST_P(SolvedEnding, EachValueIsTheBestOfItsSuccessors) {
-  const solver::SolvedEnding& ending = Solved();
-  // Three men every position; four men about 40000 of them, all with --full.
+// The solver's values against one step forward: every position when
+// `stride` is 1, else every stride-th.
+std::string CheckValuesBySuccessors(const solver::SolvedEnding& ending, uint64_t stride,
+                                    uint64_t* checked) {
   BellmanCheck check;
-  check.stride = ending.material.men.size() == 1 || full_check ? 1 : 97;
+  check.stride = stride;
   solver::ForEachPosition(
       ending,
       [](const Board& board, int value, void* context) {
@@ -156,8 +157,17 @@ TEST_P(SolvedEnding, EachValueIsTheBestOfItsSuccessors) {
         }
       },
       &check);
-  EXPECT_EQ(check.first_fault, "");
-  EXPECT_GT(check.checked, 1000u);
+  *checked = check.checked;
+  return check.first_fault;
+}
+
+TEST_P(SolvedEnding, EachValueIsTheBestOfItsSuccessors) {
+  const solver::SolvedEnding& ending = Solved();
+  // Three men every position; four men about 40000 of them, all with --full.
+  uint64_t checked = 0;
+  const uint64_t stride = ending.material.men.size() == 1 || full_check ? 1 : 97;
+  EXPECT_EQ(CheckValuesBySuccessors(ending, stride, &checked), "");
+  EXPECT_GT(checked, 1000u);
 }
 
 TEST_P(SolvedEnding, AgreesWithStockfish) {
@@ -191,9 +201,11 @@ int ExpectedScore(int value, int white_to_move) {
   return shared->draw_value[white_to_move];
 }
 
-TEST_P(SolvedEnding, ProbeAnswersTheSolversValues) {
-  Solved();
-  const int id = EndingId(GetParam());
+// Raw table files written from the solver's values, attached, and probed
+// through the engine's own set-up, material lookup and index functions on
+// random positions of either colour and side to move.
+void ExpectProbeToAnswerTheSolver(const char* name) {
+  const int id = EndingId(name);
   ASSERT_GT(id, 0);
   const solver::ScratchTables scratch;
   const solver::WrittenTables written = solver::WriteTableFiles(id, scratch.directory);
@@ -204,7 +216,7 @@ TEST_P(SolvedEnding, ProbeAnswersTheSolversValues) {
   shared->draw_value[1] = 3;
   shared->draw_value[0] = -5;
   std::mt19937 random(23);
-  const solver::Material material = solver::MaterialFromName(GetParam());
+  const solver::Material material = solver::MaterialFromName(name);
   SearchBlock* block = shared->block_table[0];
   int sides_seen[2][2] = {};
   for (int trial = 0; trial < 10000; ++trial) {
@@ -225,7 +237,41 @@ TEST_P(SolvedEnding, ProbeAnswersTheSolversValues) {
   shared->draw_value[0] = shared->draw_value[1] = 0;
 }
 
+TEST_P(SolvedEnding, ProbeAnswersTheSolversValues) {
+  Solved();
+  ExpectProbeToAnswerTheSolver(GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(Endings, SolvedEnding, testing::ValuesIn(kEndings),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+// One five-man ending of each family the solver can finish: two pieces
+// against one (kbnkn, whose last W indices are cut), a pawn against two
+// pieces (knnkp, whose B function reads the pawn rank-flipped), three men
+// against a bare king (kbbnk, whose waiting bishops skip the knight). Each
+// needs a gigabyte or more and minutes to solve, so they carry the label
+// slow.
+class SolvedFiveManEnding : public testing::TestWithParam<const char*> {
+ protected:
+  const solver::SolvedEnding& Solved() {
+    return solver::SolveEnding(solver::MaterialFromName(GetParam()));
+  }
+};
+
+TEST_P(SolvedFiveManEnding, ValuesAreTheBestOfTheirSuccessors) {
+  uint64_t checked = 0;
+  EXPECT_EQ(CheckValuesBySuccessors(Solved(), 10007, &checked), "");
+  EXPECT_GT(checked, 5000u);
+}
+
+TEST_P(SolvedFiveManEnding, ProbeAnswersTheSolversValues) {
+  Solved();
+  ExpectProbeToAnswerTheSolver(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveMen, SolvedFiveManEnding, testing::Values("kbnkn", "knnkp", "kbbnk"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
