@@ -32,6 +32,11 @@ bool in_tag_section = false;
 
 enum Piece { kNoMorePieces, kLineStart, kLineContinued };
 
+// Answers of the steps inside one call, never handed out.
+constexpr int kLineUsedUp = -10;
+constexpr int kClosedWithoutItem = -11;
+constexpr int kFenTagRead = -12;
+
 bool IsBlank(int c) {
   return c == ' ' || c == '\t';
 }
@@ -131,8 +136,8 @@ Piece ReadPiece(FILE* stream) {
 }
 
 // Moves the next blank-separated word of pgn_line_buffer into word (which
-// holds kPgnLineSize bytes). A '{' or '(' inside a word starts a new one,
-// so "e4{good}" is a move and a comment.
+// holds kPgnLineSize bytes). A '{' or '(' inside a word starts a new one
+// and a '}' or ')' ends one, so "e4{good}e5" is a move, a comment, a move.
 bool TakeWord(char* word) {
   const char* start = pgn_line_buffer + std::strspn(pgn_line_buffer, kBlanks);
   size_t length = std::strcspn(start, kBlanks);
@@ -140,8 +145,10 @@ bool TakeWord(char* word) {
     pgn_line_buffer[0] = '\0';
     return false;
   }
-  const size_t bracket = std::strcspn(start + 1, "{(") + 1;
-  if (bracket < length) length = bracket;
+  const size_t opener = std::strcspn(start + 1, "{(") + 1;
+  const size_t closer = std::strcspn(start, "})") + 1;
+  if (opener < length) length = opener;
+  if (closer < length) length = closer;
   std::memcpy(word, start, length);
   word[length] = '\0';
   std::memmove(pgn_line_buffer, start + length, std::strlen(start + length) + 1);
@@ -205,8 +212,8 @@ bool StoreTagLine(const char* line) {
   return true;
 }
 
-// A line whose first word begins with '[': answers kPgnTagLine, or -2 for a
-// FEN tag, which is no item of its own.
+// A line whose first word begins with '[': answers kPgnTagLine, or
+// kFenTagRead for a FEN tag, which is no item of its own.
 int TakeTagLine(FILE* stream) {
   if (!in_tag_section) game_tag_fen[0] = '\0';
   in_tag_section = true;
@@ -217,7 +224,7 @@ int TakeTagLine(FILE* stream) {
     SkipRestOfLine(stream);
     return kPgnTagLine;
   }
-  return StoreTagLine(pgn_line_buffer) ? -2 : kPgnTagLine;
+  return StoreTagLine(pgn_line_buffer) ? kFenTagRead : kPgnTagLine;
 }
 
 // "Nf3 {play 80}": the play value of a comment right after the move.
@@ -284,7 +291,7 @@ void NoteSuggestion(const char* word, char* suggestion) {
 }
 
 // Reads through a comment or variation that word opens. Answers an item, or
-// kPgnTagLine + 1 when the text closed without one to hand out.
+// kClosedWithoutItem.
 int ReadCommentOrVariation(FILE* stream, int mode, char* word) {
   const int start_line = pgn_line_number;
   Nesting nesting;
@@ -293,7 +300,7 @@ int ReadCommentOrVariation(FILE* stream, int mode, char* word) {
     CountBrackets(word, &nesting);
     if (suggestion[0] == '\0') NoteSuggestion(word, suggestion);
     if (nesting.Closed()) {
-      if (mode != 1 || suggestion[0] == '\0') return kPgnTagLine + 1;
+      if (mode != 1 || suggestion[0] == '\0') return kClosedWithoutItem;
       std::memcpy(input_line, suggestion, std::strlen(suggestion) + 1);
       return kPgnSuggestion;
     }
@@ -310,24 +317,24 @@ int ReadCommentOrVariation(FILE* stream, int mode, char* word) {
   }
 }
 
-// Steps through the words of the move text until an item comes up; -2
-// when the line is used up.
+// Steps through the words of the move text until an item comes up, or
+// kLineUsedUp.
 int TakeMoveTextItem(FILE* stream, int mode) {
   char word[kPgnLineSize];
   for (;;) {
     if (!TakeWord(word)) {
       pgn_line_pending = 0;
-      return -2;
+      return kLineUsedUp;
     }
     if (std::strpbrk(word, "{(") != nullptr) {
       const int item = ReadCommentOrVariation(stream, mode, word);
-      if (item != kPgnTagLine + 1) return item;
+      if (item != kClosedWithoutItem) return item;
       continue;
     }
     if (word[0] == ';') {  // a comment to the end of the line
       SkipRestOfLine(stream);
       pgn_line_pending = 0;
-      return -2;
+      return kLineUsedUp;
     }
     if (IsResultWord(word)) std::strcpy(pgn_result_text, word);
     const char* rest = SkipMoveNumber(word, "0123456789.");
@@ -381,7 +388,7 @@ int NextPgnItem(FILE* stream, int mode) {
       pgn_line_pending = 1;
     }
     const int item = TakeMoveTextItem(stream, mode);
-    if (item != -2) return item;
+    if (item != kLineUsedUp) return item;
   }
 }
 

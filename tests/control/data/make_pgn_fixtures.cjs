@@ -11,6 +11,9 @@
 // The engine reads each game with "read" and writes it with "savegame";
 // the results go to real_games_saved.pgn, the final positions (chess.js) to
 // real_games_fens.txt and those of eco.pgn's lines to eco_fens.txt.
+// annotated.pgn (typed: comments, variations, NAGs, "{play N}", every
+// result, CRLF line ends, a FEN start) is checked by both programs and its
+// final positions go to annotated_fens.txt.
 //
 //   apt-get install pgn-extract
 //   NODE_PATH=/work/scratch-sanjs/node_modules \
@@ -92,6 +95,25 @@ const savedFile = path.join(here, 'real_games_saved.pgn');
 fs.writeFileSync(savedFile, saved.join('\n'));
 CheckWithPgnExtract(savedFile, saved.length);
 fs.writeFileSync(path.join(here, 'real_games_fens.txt'), fens.join('\n') + '\n');
+
+// Names with a quote and a backslash: pgn-extract must read the escapes
+// back to the same names (chess.js reads no escapes, so it is not asked).
+fs.writeFileSync(path.join(dir, 'game.pgn'), sources[0]);
+spawnSync(olvane, [], {
+  cwd: dir,
+  input: 'read game.pgn\npgn White Anna "the rook" Smit\npgn Black B\\C\nsavegame saved.pgn\nquit\n',
+});
+CheckWithPgnExtract(path.join(dir, 'saved.pgn'), 1);
+const echoed = spawnSync(pgnExtract, [path.join(dir, 'saved.pgn')], { encoding: 'utf8' }).stdout;
+if (!echoed.includes('[White "Anna \\"the rook\\" Smit "]') || !echoed.includes('[Black "B\\\\C "]')) {
+  throw new Error(`pgn-extract read other names:\n${echoed}`);
+}
+
+const annotated = fs.readFileSync(path.join(here, 'annotated.pgn'), 'utf8');
+const annotatedFens = ['# final position of each game of annotated.pgn, as chess.js plays it'];
+for (const game of SplitGames(annotated)) annotatedFens.push(FinalFen(game));
+CheckWithPgnExtract(path.join(here, 'annotated.pgn'), annotatedFens.length - 1);
+fs.writeFileSync(path.join(here, 'annotated_fens.txt'), annotatedFens.join('\n') + '\n');
 
 const eco = SplitGames(fs.readFileSync(path.join(here, 'eco.pgn'), 'utf8'));
 const ecoFens = ['# final position of each line of eco.pgn, as chess.js plays it'];
