@@ -78,8 +78,10 @@ void FinishReading() {
   shared->side_at_root = wtm ^ 1;
 }
 
+// Only when the reader will wait for a new line.
 void PromptForMove(FILE* stream) {
-  if (stream != stdin || pgn_line_pending) return;
+  const char* rest = pgn_line_buffer + std::strspn(pgn_line_buffer, " \t");
+  if (stream != stdin || (pgn_line_pending && *rest != '\0')) return;
   std::printf("read.%s(%d): ", wtm ? "White" : "Black", shared->move_number);
   std::fflush(stdout);
 }

@@ -49,7 +49,8 @@ inline std::vector<std::string> ReadFenLines(const std::string& name) {
   return fens;
 }
 
-// The games of a PGN text: a tag line after move text starts the next one.
+// The games of a PGN text: a tag line after move text starts the next one;
+// text before the first tag line (a file's opening comment) is no game.
 inline std::vector<std::string> SplitPgnGames(const std::string& text) {
   std::vector<std::string> games;
   std::string current;
@@ -59,7 +60,7 @@ inline std::vector<std::string> SplitPgnGames(const std::string& text) {
     const size_t first = line.find_first_not_of(" \t\r");
     const bool tag = first != std::string::npos && line[first] == '[';
     if (tag && in_moves) {
-      games.push_back(current);
+      if (current.find('[') != std::string::npos) games.push_back(current);
       current.clear();
       in_moves = false;
     }
