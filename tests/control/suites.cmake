@@ -8,3 +8,12 @@ foreach(case xboard_environment xboard_first_word order_of_settings rc_shell_esc
   set_tests_properties(control_startup_${case} PROPERTIES TIMEOUT 60
     PASS_REGULAR_EXPRESSION "PASS: ${case}" FAIL_REGULAR_EXPRESSION "FAIL:")
 endforeach()
+
+# Games read and saved through the olvane program.
+set(control_pgn_script ${CMAKE_CURRENT_LIST_DIR}/e2e/pgn.sh)
+foreach(case savegame_of_a_real_game moves_typed_at_the_console)
+  add_test(NAME control_pgn_${case}
+    COMMAND sh ${control_pgn_script} $<TARGET_FILE:olvane> ${CMAKE_CURRENT_LIST_DIR}/data ${case})
+  set_tests_properties(control_pgn_${case} PROPERTIES TIMEOUT 60
+    PASS_REGULAR_EXPRESSION "PASS: ${case}" FAIL_REGULAR_EXPRESSION "FAIL:")
+endforeach()
