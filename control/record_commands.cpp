@@ -189,6 +189,10 @@ void PrintLastLogLines(int count, const char* file_name) {
     line.clear();
     if (lines.size() > static_cast<size_t>(count < 0 ? 0 : count)) lines.pop_front();
   }
+  if (!line.empty() && count > 0) {
+    lines.push_back(line);
+    if (lines.size() > static_cast<size_t>(count)) lines.pop_front();
+  }
   std::fclose(log);
   FILE* out = stdout;
   if (file_name != nullptr) {

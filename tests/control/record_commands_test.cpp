@@ -322,6 +322,9 @@ TEST_F(LogCommandTest, LastLinesOfTheLog) {
   EXPECT_EQ(Execute("log"), "usage:  log on|off|n [filename]\n");
   log_number = 5;
   EXPECT_EQ(Execute("log 3"), "");
+  directory_.Write("log.006", "a\nb");  // a last line without its line end
+  log_number = 6;
+  EXPECT_EQ(Execute("log 1"), "b\n");
 }
 
 TEST_F(LogCommandTest, OffDeletesTheLogAndOnStartsTheNextPairWithTheGame) {
