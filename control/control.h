@@ -3,14 +3,13 @@
 // The command processor and its tokens, the input buffer and the input hook
 // of the search, masked output and the formatters, the search output lines,
 // the game record and logs, the PGN reader and the game's tag texts, the
-// set-up of a game from a FEN text, the directories, the game state the
-// search reads, and start-up. The command families' handlers and the game loop are
-// this module's own.
+// directories, the memory and tablebase settings, the FEN writer, the game
+// state the search reads, and start-up. The command families' handlers and
+// the game loop are this module's own.
 #pragma once
 
 #include "control/commands.h"
 #include "control/directories.h"
-#include "control/fen_setup.h"
 #include "control/game_record.h"
 #include "control/game_state.h"
 #include "control/game_tags.h"
@@ -18,7 +17,9 @@
 #include "control/line_reader.h"
 #include "control/output.h"
 #include "control/pgn_reader.h"
+#include "control/position_commands.h"
 #include "control/search_output.h"
+#include "control/setup_settings.h"
 #include "control/speech.h"
 #include "control/startup.h"
 #include "control/tokenizer.h"

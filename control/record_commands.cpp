@@ -13,19 +13,42 @@
 #include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/directories.h"
-#include "control/fen_setup.h"
 #include "control/file_lines.h"
 #include "control/game_record.h"
 #include "control/game_state.h"
 #include "control/game_tags.h"
 #include "control/output.h"
 #include "control/pgn_reader.h"
+#include "control/position_commands.h"
 #include "control/tokenizer.h"
 #include "search/previous_search.h"
 
 namespace {
 
 constexpr int kPgnLineWidth = 60;
+
+// A FEN tag sets up the game as "setboard" does; a bad FEN then leaves the
+// initial position rather than the start of the last game.
+void SetUpGameFromFenTag(const char* fen) {
+  start_fen[0] = '\0';
+  if (ComposeInputLine("setboard %s", fen)) ExecuteCommand(shared->block_table[0]);
+}
+
+// start_fen (four fields or more, blanks as they come) as the six-field FEN
+// that PGN readers expect. Move numbers restart at 1 in the saved move text,
+// so the counters do too.
+std::string FormatPgnFen(const char* fen) {
+  std::string fields[4] = {"8/8/8/8/8/8/8/8", "w", "-", "-"};
+  const char* c = fen;
+  for (int count = 0; count < 4; count++) {
+    c += std::strspn(c, " \t;");
+    const size_t length = std::strcspn(c, " \t;");
+    if (length == 0) break;
+    fields[count].assign(c, length);
+    c += length;
+  }
+  return fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3] + " 0 1";
+}
 
 // The half-moves of the game so far.
 int HalfMovesPlayed() {
@@ -39,15 +62,15 @@ bool GameBeganWithBlack() {
 }
 
 void WriteSetUpTags(FILE* out, bool began_with_black) {
-  char fen[kFenTextSize];
+  std::string fen;
   if (start_fen[0] != '\0') {
-    FormatPgnFen(start_fen, fen, sizeof fen);
+    fen = FormatPgnFen(start_fen);
   } else if (began_with_black) {
-    std::strcpy(fen, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
+    fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
   } else {
     return;
   }
-  std::fprintf(out, "[FEN \"%s\"]\n[SetUp \"1\"]\n", fen);
+  std::fprintf(out, "[FEN \"%s\"]\n[SetUp \"1\"]\n", fen.c_str());
 }
 
 void WriteMoveText(FILE* out, bool began_with_black) {
@@ -267,7 +290,7 @@ int CommandRead(SearchBlock* block) {
     wtm = 1;
   }
   NextPgnItem(nullptr, 0);
-  pgn_fen_tag_action = SetUpGameFromFen;
+  pgn_fen_tag_action = SetUpGameFromFenTag;
   bool tags = false;
   int item;
   do {
@@ -290,7 +313,7 @@ int CommandRead(SearchBlock* block) {
   return kCommandDone;
 }
 
-int CommandLoad(SearchBlock*) {
+int CommandLoad(SearchBlock* block) {
   RetokenizeInputLine(" \t=");
   if (token_count < 3) {
     std::printf("usage:  input <filename> title\n");
@@ -315,8 +338,7 @@ int CommandLoad(SearchBlock*) {
       continue;
     }
     if (std::strcmp(words[0], "setboard") == 0) {
-      const char* fen = std::strstr(line, "setboard") + std::strlen("setboard");
-      SetUpGameFromFen(fen);
+      if (ComposeInputLine("%s", line)) ExecuteCommand(block);
       break;
     }
   }

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "control/fen_setup.h"
+#include "common/shared_state.h"
+#include "control/position_commands.h"
 #include "test_support.h"
 
 // A temporary file holding text, read from its start; closed on scope exit.
@@ -75,8 +76,8 @@ inline std::vector<std::string> SplitPgnGames(const std::string& text) {
 // must agree; chess.js names an en-passant square only when the capture is
 // legal, and then block 0 must hold the same one.
 inline ::testing::AssertionResult SamePosition(const std::string& chess_js_fen) {
-  char ours[kFenTextSize];
-  FormatPositionFen(ours, sizeof ours);
+  const SearchBlock* block = shared->block_table[0];
+  const std::string ours = FormatPositionFen(&block->position, &block->ply_state[0], wtm);
   std::istringstream theirs_in(chess_js_fen), ours_in(ours);
   std::string theirs_field[4], ours_field[4];
   for (int i = 0; i < 4; i++) {

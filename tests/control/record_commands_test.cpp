@@ -10,7 +10,6 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "control/directories.h"
-#include "control/fen_setup.h"
 #include "control/game_record.h"
 #include "control/game_tags.h"
 #include "control/pgn_reader.h"
