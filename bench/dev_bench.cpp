@@ -1,7 +1,6 @@
-// olvane-dev bench [threads N] [cut D] [hash SIZE] [smpgroup N] [smpmin P]: the
-// benchmark's six
-// searches, with the total node count (the search's signature with one
-// thread and the default table) and speed.
+// olvane-dev bench [threads N] [cut D] [hash SIZE] [smpgroup N] [smpmin P]:
+// the benchmark's six searches, with the total node count (the search's
+// signature with one thread and the default table) and speed.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
