@@ -149,7 +149,7 @@ int CommandBookCreate(SearchBlock* block);  // not built
 int CommandImport(SearchBlock* block);      // not built
 int CommandStore(SearchBlock* block);       // not built
 // "annotate", "annotateh", "annotatet".
-int CommandAnnotate(SearchBlock* block);  // not built
+int CommandAnnotate(SearchBlock* block);
 int CommandTest(SearchBlock* block);
 int CommandEvtest(SearchBlock* block);
 int CommandBench(SearchBlock* block);

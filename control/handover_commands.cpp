@@ -28,8 +28,10 @@ int CommandStore(SearchBlock*) {
   return CommandNotBuilt();
 }
 
+// File names keep their '/' and '='.
 int CommandAnnotate(SearchBlock*) {
-  return CommandNotBuilt();
+  AnnotateGames();
+  return kCommandDone;
 }
 
 namespace {
