@@ -100,6 +100,7 @@ TEST_F(EditModeTest, SequencesMatchTheChessJsReplay) {
 }
 
 TEST_F(EditModeTest, BadSquaresAndPiecesAreReportedAndPlaceNothing) {
+  ExecuteLine("new");
   const std::string printed = Edit({"xe2", "e9", "Ke0", "Ki1", "K`2", "e4 d4", "zz1", "xyzw", "."});
   EXPECT_NE(printed.find("unrecognized square e9\n"), std::string::npos) << printed;
   EXPECT_NE(printed.find("unrecognized square Ke0\n"), std::string::npos);
@@ -107,7 +108,7 @@ TEST_F(EditModeTest, BadSquaresAndPiecesAreReportedAndPlaceNothing) {
   EXPECT_NE(printed.find("unrecognized square K`2\n"), std::string::npos);
   EXPECT_NE(printed.find("unrecognized piece xyzw\n"), std::string::npos);
   EXPECT_EQ(printed.find("zz1"), std::string::npos);
-  EXPECT_EQ(FourFieldsNow(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -");
+  EXPECT_EQ(FourFieldsNow(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -") << printed;
 }
 
 // Without a set-up start position that is the initial position.
