@@ -315,11 +315,12 @@ TEST_F(AnnotateTest, AMissedMateGetsABlockTheMateItselfNone) {
   EXPECT_NE(lines[1].find(" Rd8#"), std::string::npos) << out;
   EXPECT_NE(out.find("  1.     Rd7\n" + lines[0]), std::string::npos) << out;
   EXPECT_NE(console_.find("Searching only the move played in game."), std::string::npos);
-  // nmoves 0: no best move to compare with, so no block, and no search of
-  // the played move beyond the depth set.
+  // nmoves 0: no best move to compare with, so no block; the played move
+  // is still searched, at the depth set.
   out = Annotate("annotate", OneMoveGame(kBackRank, "Rd7"), "w 1 0.5 30 0", ".can");
   EXPECT_EQ(out.find("({"), std::string::npos) << out;
   EXPECT_EQ(console_.find("Searching all legal moves."), std::string::npos);
+  EXPECT_NE(console_.find("Searching only the move played in game."), std::string::npos);
 }
 
 TEST_F(AnnotateTest, SeveralBestMovesShowOnlyThoseAMarginBetter) {
