@@ -1,7 +1,7 @@
 // The analysis tools: what the commands may call of them.
 //
 // Test suites (with the solution list the search watches), the evaluation
-// test and the benchmark. Each runs to its end inside its command on the
+// test, the benchmark and the annotation of games. Each runs to its end inside its command on the
 // main thread; the searches they start may use helper threads.
 #pragma once
 

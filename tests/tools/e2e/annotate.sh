@@ -23,7 +23,8 @@ skip_without() {
 
 annotate() {
   cp "$data/annotate_games.pgn" games.pgn
-  printf 'sd 3\n%s games.pgn wb 1-999 0.5 30\nquit\n' "$1" | "$olvane" >out 2>&1 ||
+  # One thread and a fixed depth: the same text on every run.
+  printf 'mt 1\nsd 3\n%s games.pgn wb 1-999 0.5 30\nquit\n' "$1" | "$olvane" >out 2>&1 ||
     fail "exit status $?"
   grep -q -F 'annotated 2 games into games.pgn' out || fail "no closing line: $(tail -5 out)"
 }
@@ -52,9 +53,14 @@ html_passes_tidy)
   [ $status -lt 2 ] || fail "tidy found errors: $(cat tidy.out)"
   ;;
 latex_compiles)
-  skip_without latex
-  kpsewhich chess.sty >/dev/null || { echo "SKIP: $case_name needs the chess style"; exit 0; }
   annotate annotatet
+  if ! command -v latex >/dev/null 2>&1 || ! kpsewhich chess.sty >/dev/null 2>&1; then
+    # Without TeX the text must be the one that compiled (make_annotate_golden.sh).
+    cmp -s "$data/annotate_games.tex" games.pgn.tex ||
+      fail "differs from the golden file: $(diff "$data/annotate_games.tex" games.pgn.tex | head)"
+    echo "PASS: $case_name (golden file)"
+    exit 0
+  fi
   # The stand-ins only fill in what TeX Live lacks.
   for style in a4wide bdfchess; do
     kpsewhich $style.sty >/dev/null || cp "$here/latex/$style.sty" .
