@@ -358,12 +358,14 @@ TEST_F(AnnotateTest, SuggestionsAreSearchedOutsideTheRange) {
 
 TEST_F(AnnotateTest, EachGameStartsFromItsOwnPosition) {
   // A game from a FEN with Black to move, then one from the initial position.
-  const std::string games = std::string("[Event \"a\"]\n[WhiteElo \"2000\"]\n") +
+  const std::string games = std::string("[Event \"a \\\"q\\\"\"]\n[WhiteElo \"2000\"]\n") +
                             "[FEN \"4k3/8/8/3q4/8/8/3Q4/4K3 b - - 0 7\"]\n\n7... Qxd2+ 8. Kxd2 "
                             "*\n\n[Event \"b\"]\n\n1. e4 e5 2. Nf3 *\n";
   const std::string out = Annotate("annotate", games, "w 99 0.5 30", ".can");
   EXPECT_NE(out.find("  7.     ...   Qxd2+\n  8.    Kxd2"), std::string::npos) << out;
   EXPECT_NE(out.find("  1.      e4      e5\n  2.     Nf3"), std::string::npos) << out;
+  // A quote stays inside its tag.
+  EXPECT_NE(out.find("[Event \"a \\\"q\\\"\"]\n"), std::string::npos) << out;
   // The second game has no rating of its own.
   EXPECT_EQ(CountOf(out, "[WhiteElo \"2000\"]"), 1) << out;
   EXPECT_EQ(CountOf(out, "[WhiteElo \"\"]"), 1) << out;
@@ -385,6 +387,12 @@ TEST_F(AnnotateTest, RealGamesAsTextKeepTheirMainLines) {
   const std::vector<std::string> written = MainLine(directory_.File("games.pgn.can"));
   EXPECT_EQ(input, written);
   EXPECT_EQ(input.size(), 45u + 1u + 42u + 1u);
+  // What the run changed is given back; pondering stays off.
+  EXPECT_EQ(annotating, 0);
+  EXPECT_EQ(shared->fixed_move_time, 0);
+  EXPECT_EQ(root_move_filter, 0);
+  EXPECT_EQ(depth_limit, 2);
+  EXPECT_EQ(ponder_enabled, 0);
 }
 
 TEST_F(AnnotateTest, RealGamesAsHtmlHaveOneHeaderAndOneTrailer) {
