@@ -1,0 +1,4 @@
+#include "control/game_tags.h"
+
+char game_tag_white[kGameTagSize] = "";
+char game_tag_black[kGameTagSize] = "";
