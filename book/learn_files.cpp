@@ -30,6 +30,16 @@ long FileSize(FILE* stream) {
   return std::ftell(stream);
 }
 
+// Opened for reading, and something to read (a directory opens, but does
+// not read).
+bool Readable(FILE* stream) {
+  uint8_t byte;
+  const bool readable =
+      std::fseek(stream, 0, SEEK_SET) == 0 && std::fread(&byte, 1, 1, stream) == 1;
+  std::clearerr(stream);
+  return readable;
+}
+
 // A new ring: no record yet, and the last slot before the first.
 bool WriteEmptyRingHeader(FILE* stream) {
   uint8_t header[8];
@@ -45,7 +55,7 @@ void OpenPositionStore(const std::string& path) {
   FILE* stream = std::fopen(path.c_str(), "rb+");
   bool writable = stream != nullptr;
   if (stream == nullptr) stream = std::fopen(path.c_str(), "rb");
-  if (stream != nullptr && FileSize(stream) <= 0) {
+  if (stream != nullptr && (FileSize(stream) <= 0 || !Readable(stream))) {
     std::fclose(stream);
     stream = nullptr;
   }
