@@ -116,6 +116,9 @@ struct SearchBlock {
   int split_threat;
   int split_no_recapture;
   int in_use;
+  // Nodes added into node_count from helpers at joins, so that each
+  // thread's own share of a search can be told.
+  uint64_t merged_node_count;
 };
 
 // A free split block's parent_block holds all ones.

@@ -78,6 +78,8 @@ void Prepare(SearchBlock* block, int wtm) {
   PrepareForSearch(block, wtm);
   s.whisper_depth = 0;
   block->node_count = block->cutoff_count = block->first_move_cutoffs = 0;
+  block->merged_node_count = 0;
+  ResetNodesOfThreads();
   s.splits_done = s.split_cutoffs = s.blocks_peak = 0;
 }
 
@@ -293,6 +295,7 @@ void PrintStatistics(SearchBlock* block) {
 
 void FinishSearch(SearchBlock* block) {
   SharedState& s = *shared;
+  CreditOwnNodes(0, block);
   s.last_report_time = Now();
   s.deepening_elapsed = s.last_report_time - s.deepening_started;
   if (s.deepening_elapsed > 10) {

@@ -14,6 +14,7 @@
 namespace {
 
 int helper_running[kMaxThreads];
+uint64_t nodes_of_thread[kMaxThreads];
 
 // Spins between polls of the work word; the main thread keeps its clock and
 // input checks going meanwhile, so a split cannot hold the hard limit off.
@@ -40,11 +41,9 @@ void CheckClockWhileWaiting(SearchBlock* waited) {
 
 void Wait(int thread, SearchBlock* waited) {
   const bool checks = thread == 0 && waited != nullptr;
-  for (int spins = 0; KeepWaiting(thread, waited); spins++) {
+  for (int spins = 0; KeepWaiting(thread, waited);) {
     if (checks && spins % kSpinsPerCheck == kSpinsPerCheck - 1) CheckClockWhileWaiting(waited);
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
+    PauseWhileSpinning(&spins);
   }
 }
 
@@ -76,6 +75,7 @@ void WorkerIdleLoop(int thread, SearchBlock* waited) {
     const int value = SearchAtSplitPoint(
         work, work->split_alpha, work->split_beta, work->split_value, work->split_side,
         work->split_depth, work->split_ply, work->split_threat, work->split_no_recapture);
+    CreditOwnNodes(thread, work);
     AcquireSpinLock(s.split_lock);
     SearchBlock* parent = work->parent_block;
     AcquireSpinLock(parent->block_lock);
@@ -86,6 +86,19 @@ void WorkerIdleLoop(int thread, SearchBlock* waited) {
     StoreRelaxed(s.thread_work[thread], static_cast<SearchBlock*>(nullptr));
     ReleaseSpinLock(s.split_lock);
   }
+}
+
+uint64_t CountNodesOfThread(int thread) {
+  return std::atomic_ref<uint64_t>(nodes_of_thread[thread]).load(std::memory_order_relaxed);
+}
+
+void ResetNodesOfThreads() {
+  for (uint64_t& count : nodes_of_thread) StoreRelaxed(count, uint64_t{0});
+}
+
+void CreditOwnNodes(int thread, const SearchBlock* block) {
+  std::atomic_ref<uint64_t>(nodes_of_thread[thread])
+      .fetch_add(block->node_count - block->merged_node_count, std::memory_order_relaxed);
 }
 
 void SetHelperRunning(int thread, int state) {

@@ -14,6 +14,13 @@
 // wait of a thread that split until the helpers of waited_block are done.
 void WorkerIdleLoop(int thread, SearchBlock* waited_block);
 
+// Nodes each thread searched itself since the last reset (at the start of
+// every search); their sum is block 0's node count once a search is over.
+uint64_t CountNodesOfThread(int thread);
+void ResetNodesOfThreads();
+// Credits thread with what it searched itself in block.
+void CreditOwnNodes(int thread, const SearchBlock* block);
+
 // Tells helpers first_thread and above to leave and waits until they have,
 // so that a thread started again never shares its number with one still
 // running; the next search starts them again.

@@ -79,6 +79,7 @@ void CopySplitState(SearchBlock* to, const SearchBlock* from, int p) {
 
 void ClearCounters(SearchBlock* block) {
   block->node_count = 0;
+  block->merged_node_count = 0;
   block->cutoff_count = block->first_move_cutoffs = block->eval_count = 0;
   block->tt_probes = block->tt_key_hits = block->tt_draft_hits = 0;
   block->tt_upper_cuts = block->tt_lower_cuts = block->tt_exact_hits = 0;
@@ -316,6 +317,7 @@ void MergeHelperResults(SearchBlock* parent, SearchBlock* helper, int value) {
     std::memcpy(parent->black_history, helper->black_history, sizeof(parent->black_history));
   }
   AddCounters(parent, helper);
+  parent->merged_node_count += helper->node_count;
   StoreRelaxed(helper->in_use, 0);
 }
 

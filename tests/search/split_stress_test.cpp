@@ -84,6 +84,9 @@ TEST_F(SplitStressTest, ManySearchesWithRestartsAndThreadCountChanges) {
         << "search " << search << ": idle " << shared->idle_count << " running "
         << CountRunningHelpers();
     ASSERT_EQ(BlocksInUse(), 0) << search;
+    uint64_t sum = 0;
+    for (int t = 0; t < kMaxThreads; t++) sum += CountNodesOfThread(t);
+    ASSERT_EQ(sum, result.nodes) << "the threads' own nodes add up to the total, search " << search;
   }
   EXPECT_GT(splits, 200);
 }

@@ -1,0 +1,48 @@
+# Test-only code of the tablebase tests: the retrograde solver with its own
+# move generator, the table writer, the stand-in that attaches table files,
+# and the index coverage walk. Linked into the tablebase tests and suites.
+file(GLOB_RECURSE tablebase_support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+list(FILTER tablebase_support_sources EXCLUDE REGEX "(_test|_suite)\\.cpp$|/decompress")
+add_library(tablebase_test_support STATIC ${tablebase_support_sources})
+target_link_libraries(tablebase_test_support PUBLIC olvane_core)
+target_include_directories(tablebase_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR}
+  ${CMAKE_CURRENT_LIST_DIR}/..)
+if(TARGET tablebase_tests)
+  target_link_libraries(tablebase_tests PRIVATE tablebase_test_support)
+endif()
+
+# Index coverage of the four-man endings. Every build walks one function of
+# each layout (group kinds, free digits, rank flip, en passant), one CTest
+# entry each; all sixty functions over every king square carry the label
+# slow.
+set(tablebase_test_dir ${CMAKE_CURRENT_LIST_DIR})
+add_executable(tablebase_index_suite ${tablebase_test_dir}/index/index_coverage_suite.cpp)
+target_link_libraries(tablebase_index_suite PRIVATE tablebase_test_support GTest::gtest)
+gtest_discover_tests(tablebase_index_suite DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  TEST_FILTER "*/kpkp_*:*/knkp_*:*/knkn_W:*/kbkn_B:*/krkb_W:*/kqkr_*:*/kppk_*:*/knpk_*:*/knnk_*:*/kbnk_*"
+  PROPERTIES TIMEOUT 600)
+add_test(NAME tablebase_index_suite_every_king COMMAND tablebase_index_suite --every-king)
+set_tests_properties(tablebase_index_suite_every_king PROPERTIES LABELS slow TIMEOUT 7200)
+
+# The solver against published figures, its own successors and Stockfish,
+# and the probe against tables the solver wrote: one CTest entry per ending,
+# so that each ending is solved once. The check of every position's
+# successors carries the label slow.
+add_executable(tablebase_solver_suite ${tablebase_test_dir}/solver/solver_suite.cpp
+  ${tablebase_test_dir}/../test_support.cpp)
+target_link_libraries(tablebase_solver_suite PRIVATE tablebase_test_support GTest::gtest)
+target_compile_definitions(tablebase_solver_suite PRIVATE OLVANE_TEST_DATA="${OLVANE_TEST_DATA}")
+add_test(NAME tablebase_solver_moves COMMAND tablebase_solver_suite --gtest_filter=SolverBoard.*)
+# Under the sanitizers one four-man ending stands for the others, which run
+# the same code.
+set(tablebase_solved_endings kqk krk kpk kbbk kbnk kqkr)
+if(OLVANE_SANITIZE)
+  set(tablebase_solved_endings kqk krk kpk kqkr)
+endif()
+foreach(ending ${tablebase_solved_endings})
+  add_test(NAME tablebase_solved_${ending} COMMAND tablebase_solver_suite --gtest_filter=*/${ending})
+  add_test(NAME tablebase_solved_${ending}_full
+    COMMAND tablebase_solver_suite --full --gtest_filter=*/${ending})
+  set_tests_properties(tablebase_solved_${ending} PROPERTIES TIMEOUT 900)
+  set_tests_properties(tablebase_solved_${ending}_full PROPERTIES LABELS slow TIMEOUT 7200)
+endforeach()
