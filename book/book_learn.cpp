@@ -120,7 +120,6 @@ void SpreadLearnedValue(SearchBlock* block, const GameBookLine& line, int learne
     if (move != 0) {
       const float delta = static_cast<float>(learned) * 0.01f * static_cast<float>(seen) /
                           static_cast<float>(branching);
-      // A refused write is reported once; the rest would fail alike.
       if (ApplyLearnDeltaToBook(block, side, move, delta) < 0) return;
       PlayGameMove(block, move, side);
     }
@@ -205,7 +204,10 @@ int ApplyLearnDeltaToBook(SearchBlock* block, int side, Move move, float delta) 
   // averaged with.
   const bool fresh = !std::isfinite(learned) || std::fabs(learned) < 0.0001f;
   learned = fresh ? delta : (learned + delta) * 0.5f;
-  return RewriteBookCluster(main_book_stream, &book_cluster_buffer) ? 1 : -1;
+  if (RewriteBookCluster(main_book_stream, &book_cluster_buffer)) return 1;
+  // Reported once by the rewrite; learning stops trying for this run.
+  main_book_writable = false;
+  return -1;
 }
 
 void LearnBook(SearchBlock* block, int, int value, int depth, int trusted, int mode) {

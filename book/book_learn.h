@@ -46,8 +46,9 @@ int ComputeLearnValue(int value, int depth, int rating_difference, int losing);
 
 // Blends delta (pawns, White's view) into the learned value of move by
 // side from block's game position. Answers 1 when the record was
-// rewritten, 0 when book.bin has no record of the move, -1 when the file
-// refused the write.
+// rewritten, 0 when book.bin has no record of the move (or is not open for
+// writing), -1 when the file refused the write, which is reported once and
+// ends writing to it for the run.
 int ApplyLearnDeltaToBook(SearchBlock* block, int side, Move move, float delta);
 
 // value is White-positive centipawns; side is not read. mode 0 after every

@@ -31,8 +31,6 @@ constexpr uint64_t kExactBoundBits = uint64_t{0x18000000} << kMoveShift;
 constexpr int kLearnMovesSinceBook = 10;
 constexpr int kRecordsPerRead = 1024;
 
-bool store_failure_told = false;
-
 int Distance(int a, int b) {
   return a > b ? a - b : b - a;
 }
@@ -162,10 +160,9 @@ bool StorePositionLearnRecord(const PositionLearnRecord& record) {
   const int slot = (header.last_learned_slot + 1) % kPositionRingSlots;
   header.last_learned_slot = slot;
   if (WriteRecordAndHeader(header, slot, record)) return true;
-  if (!store_failure_told) {
-    PrintMasked(kDisplayAlways, "ERROR!  unable to write learning file [position.bin]\n");
-  }
-  store_failure_told = true;
+  // Told once; no more records are tried for this run.
+  PrintMasked(kDisplayAlways, "ERROR!  unable to write learning file [position.bin]\n");
+  position_store_writable = false;
   return false;
 }
 

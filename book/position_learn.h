@@ -56,7 +56,8 @@ PositionRingHeader ReadPositionRingHeader(FILE* stream);
 
 // Adds record to the ring of the open position.bin: the count grows up to
 // the ring's size, the next slot wraps to 0. False (nothing counted) when
-// the file is not open for writing or refuses the write.
+// the file is not open for writing or refuses the write; a refusal is
+// reported once and ends writing to it for the run.
 bool StorePositionLearnRecord(const PositionLearnRecord& record);
 
 // The "setboard" line of block's position with wtm to move (no newline):

@@ -265,6 +265,22 @@ TEST_F(BookLearnTest, ReadOnlyBookIsNeverWritten) {
   EXPECT_EQ(ReadText("book.lrn"), "");
 }
 
+TEST_F(BookLearnTest, AWriteRefusedDuringTheRunIsReportedOnceAndEndsWriting) {
+  WriteBook(LearningBook());
+  OpenFiles();
+  // The file stops taking writes after start-up found it writable.
+  std::fclose(main_book_stream);
+  main_book_stream = std::fopen(PathOf("book.bin").c_str(), "rb");
+  const std::vector<uint8_t> before = book_writer::ReadFile(PathOf("book.bin"));
+  Play({"e4", "e5", "Nf3", "Nc6", "Bb5", "a6"});
+  RecordExitSearches({-100, -100}, {6, 6});
+  EXPECT_EQ(Learn(-300, 0, 1, 2),
+            "LearnBook() executed\nERROR!  unable to write book file [book.bin]\n");
+  EXPECT_FALSE(main_book_writable);
+  EXPECT_EQ(Learn(-300, 0, 0, 1), "");
+  EXPECT_EQ(book_writer::ReadFile(PathOf("book.bin")), before);
+}
+
 TEST_F(BookLearnTest, EachKindRunsOnlyWhileItsFlagIsSet) {
   WriteBook(LearningBook());
   OpenFiles();

@@ -152,6 +152,22 @@ TEST_F(LearnFilesTest, ReadOnlyFilesOpenedAtStartUp) {
   EXPECT_EQ(Bytes("position.bin"), ring);
 }
 
+TEST_F(LearnFilesTest, ARingThatStopsTakingWritesIsReportedOnce) {
+  OpenLearning();
+  std::fclose(position_store_stream);
+  position_store_stream = std::fopen(PathOf("position.bin").c_str(), "rb");
+  testing::internal::CaptureStdout();
+  SetupTestPosition(kAfterE4E5);
+  SearchBlock* block = shared->block_table[0];
+  block->best_line[0] = PrincipalVariation{};
+  EXPECT_EQ(SaveLearnedPosition(block, wtm, 0, -100), 0);
+  EXPECT_EQ(SaveLearnedPosition(block, wtm, 0, -100), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR!  unable to write learning file [position.bin]\n");
+  EXPECT_FALSE(position_store_writable);
+  EXPECT_EQ(ReadText("position.lrn"), "position\n");
+}
+
 TEST_F(LearnFilesTest, AFailedWriteIsReportedOnce) {
   OpenLearning();
   std::fclose(book_learn_stream);
