@@ -118,8 +118,11 @@ void SpreadLearnedValue(SearchBlock* block, const GameBookLine& line, int learne
     const Move move = line.moves[k];
     seen += line.choices[k] > 1 ? 1 : 0;
     if (move != 0) {
+      // + 0.0f: a share of nothing is 0, never -0, so such a record keeps
+      // its bytes.
       const float delta = static_cast<float>(learned) * 0.01f * static_cast<float>(seen) /
-                          static_cast<float>(branching);
+                              static_cast<float>(branching) +
+                          0.0f;
       if (ApplyLearnDeltaToBook(block, side, move, delta) < 0) return;
       PlayGameMove(block, move, side);
     }

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Learning files of the olvane program end to end, one case per call, each
-# in a fresh temporary directory: learning.sh OLVANE CASE
+# in a fresh temporary directory: learning.sh OLVANE CASE [FIXTURE]
 set -u
 olvane=$1
+fixture=${3:-}
 case_name=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,8 +21,21 @@ words() {
   od -A n -t d4 -j "$2" -N "$3" "$1" | tr -s ' ' '\n' | grep .
 }
 
+# Fails unless the texts appear in the output in the given order, each on
+# a later line than the one before.
+in_order() {
+  previous=0
+  for text in "$@"; do
+    at=$(tail -n "+$((previous + 1))" out | grep -n -F -- "$text" | head -n 1 | cut -d: -f1)
+    [ -n "$at" ] || fail "\"$text\" missing or out of order"
+    previous=$((previous + at))
+  done
+}
+
+# The tag lines of a learning entry: players of the game unnamed.
+players=unknown
 tags() {
-  printf '[White ""]\n[Black ""]\n[Date "%s"]\n' "$(date +%Y.%m.%d)"
+  printf '[White "%s"]\n[Black "%s"]\n[Date "%s"]\n' "$players" "$players" "$(date +%Y.%m.%d)"
 }
 
 case $case_name in
@@ -54,6 +68,31 @@ unusable_directory)
   # "store" turns position learning on, but without its log nothing is stored.
   grep -q -F 'learning position' out && fail "stored without the log"
   [ "$(words position.bin 0 8 | tr '\n' ' ')" = "0 -1 " ] || fail "header $(words position.bin 0 8)"
+  ;;
+lost_book_line)
+  # The engine plays White from a book whose line 2. Ba6 loses a bishop;
+  # Black had a choice after 1. e4. After two searches out of the book the
+  # game is lost, then the program ends.
+  "$fixture" write . >/dev/null || fail "no fixture book"
+  printf 'sd 4\nponder off\ngo\ne5\nbxa6\nNf6\nresult 0-1\nquit\n' | "$olvane" >out 2>&1 ||
+    fail "exit status $?"
+  in_order 'book moves {e4}' 'White(1): e4' 'book moves {Ba6}' 'White(2): Ba6' \
+    'White(4):' 'LearnBook() executed' 'LearnBook() executed'
+  # The result: -3 pawns on the line from Black's choice on, nothing before
+  # it. Book learning at the end then finds no choice left above -0.8
+  # pawns, so it changes no value, and logs the line up to the last choice.
+  "$fixture" learned . | grep '^learned' >learned
+  printf 'learned e4 0.0000\nlearned e5 -3.0000\nlearned c5 0.0000\nlearned Ba6 -3.0000\n' |
+    cmp -s - learned || fail "learned values: $(cat learned)"
+  { tags; echo ' e4 e5 Ba6 {-300 4 0}'; tags; } >expected
+  head -n 7 book.lrn | cmp -s - expected || fail "book.lrn: $(cat book.lrn)"
+  [ "$(wc -l <book.lrn)" -eq 8 ] && tail -n 1 book.lrn | grep -q '^ e4 e5 {-[0-9]* 4 0}$' ||
+    fail "book.lrn: $(cat book.lrn)"
+  # The next game leaves the book where the line went wrong.
+  printf 'sd 4\nponder off\ngo\ne5\nquit\n' | "$olvane" >out 2>&1 || fail "exit status $?"
+  in_order 'book moves {e4}' 'White(1): e4' 'book moves {}' 'White(2):'
+  grep -q 'White(2): Ba6' out && fail "the lost line was played again"
+  "$fixture" learned . | grep '^learned' | cmp -s - learned || fail "the second game learned"
   ;;
 *)
   fail "unknown case $case_name"
