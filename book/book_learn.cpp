@@ -118,12 +118,10 @@ void SpreadLearnedValue(SearchBlock* block, const GameBookLine& line, int learne
     const Move move = line.moves[k];
     seen += line.choices[k] > 1 ? 1 : 0;
     if (move != 0) {
-      // + 0.0f: a share of nothing is 0, never -0, so such a record keeps
-      // its bytes.
       const float delta = static_cast<float>(learned) * 0.01f * static_cast<float>(seen) /
-                              static_cast<float>(branching) +
-                          0.0f;
-      if (ApplyLearnDeltaToBook(block, side, move, delta) < 0) return;
+                          static_cast<float>(branching);
+      // + 0.0f: a share of nothing is stored as 0, never as -0.
+      if (ApplyLearnDeltaToBook(block, side, move, delta + 0.0f) < 0) return;
       PlayGameMove(block, move, side);
     }
     side ^= 1;
@@ -153,19 +151,51 @@ std::string BookLearnEntry(const GameBookLine& line, int learned, int depth) {
   return text + current + numbers;
 }
 
+// What walking the game changes on block 0 and in the shared record.
+struct GameSnapshot {
+  Position position;
+  PlyState states[2];
+  uint64_t key_history[kKeyHistorySize];
+  int key_history_top;
+  int wtm;
+  int estimate_margin;
+  int positional_margin;
+};
+
+GameSnapshot snapshot;
+
+void SaveGame(const SearchBlock* block) {
+  snapshot.position = block->position;
+  std::memcpy(snapshot.states, block->ply_state, sizeof snapshot.states);
+  std::memcpy(snapshot.key_history, block->key_history, sizeof snapshot.key_history);
+  snapshot.key_history_top = block->key_history_top;
+  snapshot.wtm = wtm;
+  snapshot.estimate_margin = shared->estimate_margin;
+  snapshot.positional_margin = shared->positional_margin;
+}
+
+// The game exactly as it was, whatever the record holds.
+void RestoreGame(SearchBlock* block) {
+  block->position = snapshot.position;
+  std::memcpy(block->ply_state, snapshot.states, sizeof snapshot.states);
+  std::memcpy(block->key_history, snapshot.key_history, sizeof snapshot.key_history);
+  block->key_history_top = snapshot.key_history_top;
+  wtm = snapshot.wtm;
+  shared->estimate_margin = snapshot.estimate_margin;
+  shared->positional_margin = snapshot.positional_margin;
+}
+
 // Walks the game twice on block 0 and puts the game back as it was.
 void LearnFromGameRecord(SearchBlock* block, int learned, int depth) {
-  const int saved_wtm = wtm;
-  const int saved_estimate = shared->estimate_margin;
-  const int saved_positional = shared->positional_margin;
-  ReadGameBookLine(block, GameHalfMoves(), &game_line);
-  SpreadLearnedValue(block, game_line, learned);
+  game_line.slots = 0;
+  game_line.last_choice_slot = -1;
+  if (game_record_stream != nullptr) {
+    SaveGame(block);
+    ReadGameBookLine(block, GameHalfMoves(), &game_line);
+    SpreadLearnedValue(block, game_line, learned);
+    RestoreGame(block);
+  }
   AppendLearnText(book_learn_stream, BookLearnEntry(game_line, learned, depth));
-  wtm = saved_wtm;
-  ReplayGameRecord();
-  wtm = saved_wtm;
-  shared->estimate_margin = saved_estimate;
-  shared->positional_margin = saved_positional;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -226,6 +227,36 @@ TEST_F(BookLearnTest, SlotsPastTheGameAreNotLearned) {
   EXPECT_FLOAT_EQ(Learned(kAfterE4E5, "Nf3"), 0.0f);
   EXPECT_FLOAT_EQ(Learned(kAfterE4E5Nf3, "Nc6"), 0.0f);
   EXPECT_EQ(ReadText("book.lrn"), TodayTag() + " e4 e5 {-300 6 0}\n");
+}
+
+TEST_F(BookLearnTest, TheGamePositionIsPutBackAsItWas) {
+  WriteBook(LearningBook());
+  OpenFiles();
+  Play({"e4", "e5", "Nf3", "Nc6"});
+  // A position the record does not lead to (set up by hand, say).
+  SetupTestPosition("4k3/8/8/3pP3/8/8/8/4K3 w - d6");
+  SearchBlock* block = shared->block_table[0];
+  const Position position = block->position;
+  const PlyState state = block->ply_state[0];
+  RecordExitSearches({-100, -100}, {6, 6});
+  Learn(-300, 0, 1, 2);
+  EXPECT_EQ(block->position.hash_key, position.hash_key);
+  EXPECT_EQ(std::memcmp(block->position.board, position.board, sizeof position.board), 0);
+  EXPECT_EQ(block->ply_state[0].ep_square, state.ep_square);
+  EXPECT_EQ(block->key_history[block->key_history_top], position.hash_key);
+  EXPECT_EQ(wtm, 1);
+  EXPECT_FLOAT_EQ(Learned(kAfterE4, "e5"), -3.0f);
+
+  // Without a game record there is no game to walk: only the entry.
+  std::fclose(game_record_stream);
+  game_record_stream = nullptr;
+  learn_flags = 7;
+  SetupTestPosition(kAfterE4E5);
+  RecordExitSearches({-100, -100}, {6, 6});
+  const uint64_t key = block->position.hash_key;
+  EXPECT_EQ(Learn(-300, 0, 1, 2), "LearnBook() executed\n");
+  EXPECT_EQ(block->position.hash_key, key);
+  EXPECT_NE(ReadText("book.lrn").find(TodayTag() + " {-300 6 0}\n"), std::string::npos);
 }
 
 TEST_F(BookLearnTest, LongLinesBreakAfterSixtyCharacters) {
