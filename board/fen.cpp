@@ -13,7 +13,7 @@
 #include "control/output.h"
 #include "search/previous_search.h"
 
-char start_fen[81] = "";
+char start_fen[kStartFenSize] = "";
 
 namespace {
 

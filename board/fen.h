@@ -9,8 +9,11 @@
 
 #include "common/position.h"
 
-// FEN of the start position, empty for the standard initial position.
-extern char start_fen[81];
+// FEN of the start position, empty for the standard initial position. The
+// longest FEN of a legal position, clocks included, is well under 100
+// characters; the room beyond that is margin.
+inline constexpr int kStartFenSize = 256;
+extern char start_fen[kStartFenSize];
 
 // Sets up block 0 from FEN tokens (placement, side, castling, en passant);
 // from_init is 1 only when SetStartPosition calls it.

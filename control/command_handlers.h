@@ -12,17 +12,17 @@
 int CommandEdit(SearchBlock* block);  // not built
 
 // display_commands.cpp: what is printed and how.
-int CommandDisplay(SearchBlock* block);  // not built
-int CommandOutput(SearchBlock* block);   // not built
-int CommandAnsi(SearchBlock* block);     // not built
-int CommandAlarm(SearchBlock* block);    // not built
-int CommandSpeech(SearchBlock* block);   // not built
-int CommandBatch(SearchBlock* block);    // not built
-int CommandShow(SearchBlock* block);     // not built
-int CommandNoise(SearchBlock* block);    // not built
-int CommandTrace(SearchBlock* block);    // not built
-int CommandHelp(SearchBlock* block);     // not built
-int CommandInfo(SearchBlock* block);     // not built
+int CommandDisplay(SearchBlock* block);
+int CommandOutput(SearchBlock* block);
+int CommandAnsi(SearchBlock* block);
+int CommandAlarm(SearchBlock* block);
+int CommandSpeech(SearchBlock* block);
+int CommandBatch(SearchBlock* block);
+int CommandShow(SearchBlock* block);
+int CommandNoise(SearchBlock* block);
+int CommandTrace(SearchBlock* block);
+int CommandHelp(SearchBlock* block);
+int CommandInfo(SearchBlock* block);
 // "echo", "title" and "eot": accepted and ignored.
 int CommandIgnored(SearchBlock* block);
 
@@ -41,18 +41,18 @@ int CommandTt(SearchBlock* block);        // not built
 int CommandFlag(SearchBlock* block);      // not built
 
 // setup_commands.cpp: memory, threads, directories, tablebases.
-int CommandHash(SearchBlock* block);      // not built
-int CommandHashp(SearchBlock* block);     // not built
-int CommandAdaptive(SearchBlock* block);  // not built
-int CommandCache(SearchBlock* block);     // not built
-int CommandEgtb(SearchBlock* block);      // not built
+int CommandHash(SearchBlock* block);
+int CommandHashp(SearchBlock* block);
+int CommandAdaptive(SearchBlock* block);
+int CommandCache(SearchBlock* block);
+int CommandEgtb(SearchBlock* block);
 // "logpath", "perspath", "bookpath", "tbpath".
-int CommandPath(SearchBlock* block);  // not built
+int CommandPath(SearchBlock* block);
 // "smpmt" and "mt".
-int CommandThreads(SearchBlock* block);   // not built
-int CommandSmpmin(SearchBlock* block);    // not built
-int CommandSmpgroup(SearchBlock* block);  // not built
-int CommandSmproot(SearchBlock* block);   // not built
+int CommandThreads(SearchBlock* block);
+int CommandSmpmin(SearchBlock* block);
+int CommandSmpgroup(SearchBlock* block);
+int CommandSmproot(SearchBlock* block);
 
 // settings_commands.cpp: search and play settings.
 int CommandSd(SearchBlock* block);          // not built
@@ -93,14 +93,14 @@ int CommandVariant(SearchBlock* block);  // not built
 int CommandQuestion(SearchBlock* block);
 
 // position_commands.cpp: set-up, mirroring, FEN output, measurements.
-int CommandSetboard(SearchBlock* block);  // not built
-int CommandFenBoard(SearchBlock* block);  // not built
-int CommandWild(SearchBlock* block);      // not built
-int CommandFlip(SearchBlock* block);      // not built
-int CommandFlop(SearchBlock* block);      // not built
-int CommandSavepos(SearchBlock* block);   // not built
-int CommandScore(SearchBlock* block);     // not built
-int CommandPerf(SearchBlock* block);      // not built
+int CommandSetboard(SearchBlock* block);
+int CommandFenBoard(SearchBlock* block);
+int CommandWild(SearchBlock* block);
+int CommandFlip(SearchBlock* block);
+int CommandFlop(SearchBlock* block);
+int CommandSavepos(SearchBlock* block);
+int CommandScore(SearchBlock* block);
+int CommandPerf(SearchBlock* block);
 int CommandPerft(SearchBlock* block);
 
 // record_commands.cpp: the game record, PGN, logs.

@@ -2,9 +2,9 @@
 //
 // The command processor and its tokens, the input buffer and the input hook
 // of the search, masked output and the formatters, the search output lines,
-// the game record and logs, the directories, the game state the search
-// reads, and start-up. The command families' handlers and the game loop are
-// this module's own.
+// the game record and logs, the directories, the memory and tablebase
+// settings, the FEN writer, the game state the search reads, and start-up. The command families'
+// handlers and the game loop are this module's own.
 #pragma once
 
 #include "control/commands.h"
@@ -14,7 +14,9 @@
 #include "control/input.h"
 #include "control/line_reader.h"
 #include "control/output.h"
+#include "control/position_commands.h"
 #include "control/search_output.h"
+#include "control/setup_settings.h"
 #include "control/speech.h"
 #include "control/startup.h"
 #include "control/tokenizer.h"

@@ -21,5 +21,7 @@ int draw_offer_moves = 5;
 int draw_acceptance = 1;
 int learn_flags = 7;
 
+char alarm_character = 7;
+
 Position position_at_move_start;
 char book_reply_text[512] = "";

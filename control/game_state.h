@@ -37,6 +37,10 @@ extern int draw_acceptance;
 // Bit 0 book learning, bit 1 position learning, bit 2 result learning.
 extern int learn_flags;
 
+// Written with moves and game events to ring the terminal's bell; 0 rings
+// nothing ("alarm").
+extern char alarm_character;
+
 // The game position as it was when the last line was read ("display").
 extern Position position_at_move_start;
 // After a book move, the reply the book expects ("bk").

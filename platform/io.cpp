@@ -76,3 +76,12 @@ int RunProgram(const char* path, const char* argument) {
   char* const argv[] = {const_cast<char*>(path), const_cast<char*>(argument), nullptr};
   return SpawnAndWait(path, argv);
 }
+
+std::string ProgramDirectory() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return std::string();
+  const std::string program(path, static_cast<size_t>(length));
+  const size_t slash = program.rfind('/');
+  return slash == std::string::npos ? std::string() : program.substr(0, slash);
+}

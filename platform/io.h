@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 // The descriptor of standard input.
 inline constexpr int kStandardInput = 0;
@@ -40,3 +41,6 @@ int RunShellCommand(const char* text);
 // Runs the program at path with one argument, without a shell, and waits
 // for it; its exit status, or -1 when it could not be started.
 int RunProgram(const char* path, const char* argument);
+
+// The directory of the running program's own file, or "" when unknown.
+std::string ProgramDirectory();

@@ -27,6 +27,9 @@ void* AllocatePages(size_t bytes);
 // Returns pages from AllocatePages; `bytes` is the size that was asked for.
 void ReleasePages(void* pages, size_t bytes);
 
+// The machine's physical memory in bytes, or 0 when the system does not say.
+uint64_t PhysicalMemoryBytes();
+
 // Standard output flushes at every newline.
 void SetStdoutLineBuffered();
 

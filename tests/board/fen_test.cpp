@@ -324,7 +324,7 @@ TEST_F(FenTest, BadStoredStartFenFallsBackOnce) {
                         "illegal position, black must have exactly one king\n") +
                 kFallback);
   EXPECT_TRUE(IsFallback());
-  // A full 81-byte text without a terminator is read no further than it.
+  // A full text without a terminator is read no further than its buffer.
   std::memset(start_fen, 'p', sizeof start_fen);
   testing::internal::CaptureStdout();
   SetStartPosition(&BlockZero()->ply_state[0]);

@@ -95,11 +95,15 @@ TEST(CommandLineTest, ContinueIsTheExactWordC) {
 
 // Path words act before the files are opened, every other word after.
 TEST(CommandLineTest, PathWordsRunInTheFirstPassAndOthersInTheSecond) {
+  const std::string saved = book_directory;
   const std::string first = EarlyPass({"bookpath=/b", "foo"});
-  EXPECT_NE(first.find("\"bookpath\""), std::string::npos);
+  EXPECT_STREQ(book_directory, "/b");
   EXPECT_EQ(first.find("foo"), std::string::npos);
+  std::strcpy(book_directory, ".");
   const std::string second = LatePass({"bookpath=/b", "foo"});
   EXPECT_EQ(second, "ERROR \"foo\" is unknown command-line option\n");
+  EXPECT_STREQ(book_directory, ".");
+  std::strcpy(book_directory, saved.c_str());
 }
 
 TEST(StartupTest, XboardStartIsAnnouncedAtOnce) {

@@ -1,0 +1,16 @@
+// What the position commands offer the rest of the control layer: the FEN
+// line "savepos" writes, and the move generator's speed test of "perf".
+#pragma once
+
+#include <string>
+
+#include "common/search_block.h"
+
+// The position as a FEN line: placement, side to move, castling ("-" alone,
+// after two blanks, when neither side may castle) and the en-passant square
+// when there is one. No clocks: "setboard" reads the line back as it is.
+std::string FormatPositionFen(const Position* position, const PlyState* state, int wtm);
+
+// Generates block's moves iterations times, then generates and makes and
+// takes back every move iterations times, printing counts and rates.
+void RunMoveGeneratorSpeedTest(SearchBlock* block, int iterations);
