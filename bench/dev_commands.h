@@ -14,3 +14,7 @@ int DevSearch(int argc, char** argv);
 // olvane-dev bench [threads N] [cut D]: the benchmark's total nodes (the
 // search's signature) and speed.
 int DevBench(int argc, char** argv);
+
+// olvane-dev tbgen ENDING DIR [raw|compressed|both]: the ending's table
+// files, made by the test solver.
+int DevTbgen(int argc, char** argv);

@@ -1,7 +1,7 @@
 // olvane-dev search: the engine's search of FEN or EPD positions.
 //
-//   olvane-dev search [threads N] [hash SIZE] depth N FEN...
-//   olvane-dev search [threads N] [hash SIZE] time SECONDS FEN...
+//   olvane-dev search [threads N] [hash SIZE] [tbpath DIRS] depth N FEN...
+//   olvane-dev search [threads N] [hash SIZE] [tbpath DIRS] time SECONDS FEN...
 //
 // A FEN of "-" reads FEN or EPD lines from standard input. Each position is
 // searched as a fresh game by the engine's iterative deepening, with its
@@ -95,7 +95,9 @@ int DevSearch(int argc, char** argv) {
   DevSearchOptions options;
   int next = ReadDevSearchOptions(argc, argv, &options);
   if (next < 0 || next >= argc) {
-    std::printf("usage: olvane-dev search [threads N] [hash SIZE] depth N|time SECONDS FEN...|-\n");
+    std::printf(
+        "usage: olvane-dev search [threads N] [hash SIZE] [tbpath DIRS] depth N|time SECONDS "
+        "FEN...|-\n");
     return 2;
   }
   SuiteCount count;

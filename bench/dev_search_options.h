@@ -2,13 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/shared_state.h"
 #include "search/hash_table.h"
 #include "search/iterate.h"
 #include "search/search_settings.h"
+#include "tablebase/tablebase.h"
 
 struct DevSearchOptions {
   int threads = 1;
@@ -16,8 +19,19 @@ struct DevSearchOptions {
   int centiseconds = 0;
 };
 
-// Reads "threads N", "hash SIZE", "depth N" and "time SECONDS" from argv[1]
-// on; answers the index of the first other word, or -1 on a bad option.
+// The tables in a list of directories, with a cache of 4 MB; answers the
+// largest number of men they cover.
+inline int UseDevTablebases(const char* path_list) {
+  static std::vector<uint8_t> cache(4 << 20);
+  tb_piece_limit = ScanTablebasePaths(path_list);
+  AssignCacheBuffer(cache.data(), static_cast<uint32_t>(cache.size()));
+  std::printf("%d piece tablebase files found\n", tb_piece_limit);
+  return tb_piece_limit;
+}
+
+// Reads "threads N", "hash SIZE", "tbpath DIRS", "depth N" and "time
+// SECONDS" from argv[1] on; answers the index of the first other word, or
+// -1 on a bad option.
 inline int ReadDevSearchOptions(int argc, char** argv, DevSearchOptions* options) {
   int i = 1;
   while (i + 1 < argc) {
@@ -31,6 +45,8 @@ inline int ReadDevSearchOptions(int argc, char** argv, DevSearchOptions* options
       if (!size.empty() && (size.back() == 'M' || size.back() == 'm')) bytes *= 1048576;
       if (!size.empty() && (size.back() == 'K' || size.back() == 'k')) bytes *= 1024;
       ResizeHashTable(bytes);
+    } else if (word == "tbpath") {
+      UseDevTablebases(value);
     } else if (word == "depth") {
       options->depth = std::atoi(value);
     } else if (word == "time") {

@@ -15,17 +15,18 @@ struct DevCommand {
 };
 
 constexpr DevCommand kCommands[] = {
-    {"perft", DevPerft},
-    {"eval", DevEval},
-    {"search", DevSearch},
-    {"bench", DevBench},
+    {"perft", DevPerft}, {"eval", DevEval},   {"search", DevSearch},
+    {"bench", DevBench}, {"tbgen", DevTbgen},
 };
 
 int Usage() {
   std::printf("usage: olvane-dev perft DEPTH FEN...\n");
   std::printf("       olvane-dev eval FEN...\n");
   std::printf("       olvane-dev bench [threads N] [cut D]\n");
-  std::printf("       olvane-dev search [threads N] [hash SIZE] depth N|time SECONDS FEN...|-\n");
+  std::printf(
+      "       olvane-dev search [threads N] [hash SIZE] [tbpath DIRS] depth N|time SECONDS "
+      "FEN...|-\n");
+  std::printf("       olvane-dev tbgen ENDING DIR [raw|compressed|both]\n");
   return 2;
 }
 

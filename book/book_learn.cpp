@@ -20,11 +20,10 @@
 #include "control/game_record.h"
 #include "control/game_state.h"
 #include "control/output.h"
+#include "control/player_lists.h"
 
 int exit_search_values[kExitSearches + 1];
 int exit_search_depths[kExitSearches + 1];
-int rating_self = 0;
-int rating_opponent = 0;
 
 const float learn_losing_factors[11] = {0.00625f, 0.0125f, 0.025f, 0.05f, 0.075f, 0.1f,
                                         0.15f,    0.2f,    0.25f,  0.3f,  0.35f};

@@ -21,10 +21,6 @@ inline constexpr int kExitSearches = 10;
 extern int exit_search_values[kExitSearches + 1];
 extern int exit_search_depths[kExitSearches + 1];
 
-// The two players' ratings ("rating"); their difference scales learning.
-extern int rating_self;
-extern int rating_opponent;
-
 // The factor of ComputeLearnValue by rating class 0..10 (difference / 200
 // + 5), for a losing value and for any other.
 extern const float learn_losing_factors[11];

@@ -131,14 +131,14 @@ int CommandWhisper(SearchBlock* block);  // not built
 int CommandChannel(SearchBlock* block);  // not built
 
 // player_commands.cpp: player lists and the opponent.
-int CommandList(SearchBlock* block);      // not built
-int CommandName(SearchBlock* block);      // not built
-int CommandComputer(SearchBlock* block);  // not built
-int CommandRating(SearchBlock* block);    // not built
+int CommandList(SearchBlock* block);
+int CommandName(SearchBlock* block);
+int CommandComputer(SearchBlock* block);
+int CommandRating(SearchBlock* block);
 
 // personality_commands.cpp: personality files and evaluation rows.
-int CommandPersonality(SearchBlock* block);  // "save" not built
-int CommandEvaluation(SearchBlock* block);   // not built
+int CommandPersonality(SearchBlock* block);
+int CommandEvaluation(SearchBlock* block);
 
 // handover_commands.cpp: work that other modules do.
 int CommandBook(SearchBlock* block);        // not built

@@ -3,17 +3,21 @@
 // The command processor and its tokens, the input buffer and the input hook
 // of the search, masked output and the formatters, the search output lines,
 // the game record and logs, the directories, the memory and tablebase
-// settings, the FEN writer, the game state the search reads, and start-up. The command families'
-// handlers and the game loop are this module's own.
+// settings, the FEN writer, the game state the search reads, personality
+// files and the player lists, and start-up. The command families' handlers
+// and the game loop are this module's own.
 #pragma once
 
 #include "control/commands.h"
 #include "control/directories.h"
 #include "control/game_record.h"
 #include "control/game_state.h"
+#include "control/game_tags.h"
 #include "control/input.h"
 #include "control/line_reader.h"
 #include "control/output.h"
+#include "control/personality.h"
+#include "control/player_lists.h"
 #include "control/position_commands.h"
 #include "control/search_output.h"
 #include "control/setup_settings.h"

@@ -1,4 +1,4 @@
 #include "control/game_tags.h"
 
-char game_tag_white[kGameTagSize] = "unknown";
-char game_tag_black[kGameTagSize] = "unknown";
+char game_tag_white[kTagTextSize] = "";
+char game_tag_black[kTagTextSize] = "";

@@ -1,8 +1,7 @@
-// The players' names of the current game, as its PGN tags give them; the
-// learning logs name the players of every entry with them.
+// The players' tag texts of the game record (128-byte texts).
 #pragma once
 
-inline constexpr int kGameTagSize = 128;
+inline constexpr int kTagTextSize = 128;
 
-extern char game_tag_white[kGameTagSize];
-extern char game_tag_black[kGameTagSize];
+extern char game_tag_white[kTagTextSize];
+extern char game_tag_black[kTagTextSize];

@@ -1,54 +1,254 @@
-// Personality files and the rows of the evaluation parameter table.
+// Personality files and the "evaluation" command.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "control/command_handlers.h"
+#include "control/command_table.h"
 #include "control/commands.h"
 #include "control/directories.h"
-#include "control/file_lines.h"
 #include "control/output.h"
+#include "control/personality.h"
+#include "control/startup.h"
 #include "control/tokenizer.h"
+#include "search/search_settings.h"
 
 namespace {
 
-// Each line is a command; a file that loads itself would never end, so a
-// load inside a load is refused.
-int LoadPersonality(SearchBlock* block, const char* name) {
-  const std::string path = PathInDirectory(personality_directory, name);
-  PrintMasked(kDisplayGeneral, "Loading personality file %s\n", path.c_str());
-  if (personality_loading) {
-    PrintMasked(kDisplayAlways, "ERROR.  %s not loaded: a personality file is loading.\n",
-                path.c_str());
-    return kCommandDone;
+// A row of 128 values of eleven characters each and its blanks needs about
+// 1,600 characters; far longer lines are no personality file's.
+constexpr size_t kMaxPersonalityLine = 16383;
+
+// Reads one line of any length up to kMaxPersonalityLine: the line end cut,
+// the first carriage return made a blank. Longer lines are skipped whole
+// with a message. Answers false at the end of the file.
+bool ReadPersonalityLine(FILE* file, const char* path, std::string* line) {
+  for (;;) {
+    line->clear();
+    bool too_long = false;
+    int c;
+    while ((c = std::fgetc(file)) != EOF && c != '\n') {
+      if (line->size() < kMaxPersonalityLine) {
+        line->push_back(static_cast<char>(c));
+      } else {
+        too_long = true;
+      }
+    }
+    if (c == EOF && line->empty() && !too_long) return false;
+    if (too_long) {
+      PrintMasked(kDisplayAlways, "ERROR.  line longer than %zu characters in %s ignored.\n",
+                  kMaxPersonalityLine, path);
+      if (c == EOF) return false;
+      continue;
+    }
+    // What follows a NUL byte is not part of the command that runs.
+    line->resize(std::strlen(line->c_str()));
+    const size_t cr = line->find('\r');
+    if (cr != std::string::npos) (*line)[cr] = ' ';
+    return true;
   }
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return kCommandDone;
-  personality_loading = 1;
-  while (ReadFileLine(file, input_line, kLineBufferSize, path.c_str())) ExecuteCommand(block);
-  personality_loading = 0;
-  std::fclose(file);
-  return kCommandDone;
+}
+
+std::vector<std::string> SplitWords(const std::string& line, const char* delimiters) {
+  std::vector<std::string> words;
+  size_t at = line.find_first_not_of(delimiters);
+  while (at != std::string::npos) {
+    const size_t end = line.find_first_of(delimiters, at);
+    words.push_back(line.substr(at, end == std::string::npos ? end : end - at));
+    at = line.find_first_not_of(delimiters, end);
+  }
+  return words;
+}
+
+// Commands that write or replace a file. A personality file may come from
+// anyone (a special player brings his own), so it only sets values.
+bool WritesAFile(int (*handler)(SearchBlock*), const std::vector<std::string>& words) {
+  const std::string second = words.size() > 1 ? words[1] : "";
+  if (handler == CommandPersonality || handler == CommandEvaluation) return second == "save";
+  if (handler == CommandSavegame) return words.size() > 1;
+  if (handler == CommandSavepos) return words.size() > 1 && second != "*";
+  if (handler == CommandLog) return second == "on" || words.size() > 2;
+  if (handler == CommandBook) return second == "create";
+  return handler == CommandBookCreate || handler == CommandAnnotate || handler == CommandImport ||
+         handler == CommandStore;
+}
+
+// Whether a line of path may run; prints why when it may not.
+bool MayRun(const std::string& line, const CommandWord* entry,
+            const std::vector<std::string>& words, const char* path) {
+  if (line[0] == '!') {
+    PrintMasked(kDisplayAlways, "ERROR.  %s: shell command \"%s\" ignored.\n", path, line.c_str());
+    return false;
+  }
+  if (entry == nullptr) return true;
+  if (WritesAFile(entry->handler, words)) {
+    PrintMasked(kDisplayAlways, "ERROR.  %s: \"%s\" writes a file and is ignored.\n", path,
+                line.c_str());
+    return false;
+  }
+  // Its lines would run after the load, where none of these rules hold.
+  if (entry->handler == CommandInput) {
+    PrintMasked(kDisplayAlways, "ERROR.  %s: \"%s\" reads a script and is ignored.\n", path,
+                line.c_str());
+    return false;
+  }
+  return true;
+}
+
+void RunPersonalityLine(SearchBlock* block, const std::string& line, const char* path) {
+  const char* delimiters = TallySlashes(line.c_str()) >= 7 ? kFenDelimiters : kCommandDelimiters;
+  const std::vector<std::string> words = SplitWords(line, delimiters);
+  if (words.empty() || words[0][0] == '#') return;
+  const CommandWord* entry =
+      FindCommandWord(words[0].c_str(), words.size() > 1 ? words[1].c_str() : "");
+  if (!MayRun(line, entry, words, path)) return;
+  if (line.size() <= static_cast<size_t>(kMaxLineLength)) {
+    std::memcpy(input_line, line.c_str(), line.size() + 1);
+    ExecuteCommand(block);
+    return;
+  }
+  // Only a parameter row needs more than the command line holds.
+  if (entry != nullptr && entry->handler == CommandEvaluation) {
+    std::vector<const char*> texts;
+    for (const std::string& word : words) texts.push_back(word.c_str());
+    ChangeEvalParameter(static_cast<int>(texts.size()), texts.data());
+    return;
+  }
+  PrintMasked(kDisplayAlways, "ERROR.  line longer than %d characters in %s ignored.\n",
+              kMaxLineLength, path);
+}
+
+void WriteExtensionLine(FILE* file, const char* name, int value) {
+  std::fprintf(file, "extension/%-12s%4s\n", name, FormatExtensionPlies(value).c_str());
+}
+
+// A file that could not be written whole is reported: a cut personality
+// would load as a different one.
+void FinishWriting(FILE* file, const std::string& path) {
+  const bool failed = std::ferror(file) != 0;
+  if (std::fclose(file) != 0 || failed) {
+    PrintMasked(kDisplayAlways, "ERROR.  writing %s failed; the file is incomplete.\n",
+                path.c_str());
+  }
+}
+
+void SavePersonality(const char* name) {
+  std::string path = PathInDirectory(personality_directory, name);
+  if (std::strstr(name, ".cpf") == nullptr) path += ".cpf";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    std::printf("ERROR.  Unable to open personality file %s for writing\n", name);
+    return;
+  }
+  std::printf("saving personality to file \"%s\"\n", path.c_str());
+  std::fprintf(file, "# Olvane v%s personality file\n", version_text);
+  WriteExtensionLine(file, "onerep", one_reply_extension);
+  WriteExtensionLine(file, "check", check_extension);
+  WriteExtensionLine(file, "recapture", recapture_extension);
+  WriteExtensionLine(file, "mate", mate_threat_extension);
+  std::fprintf(file, "selective             %d %d\n", null_reduction_min / 60 - 1,
+               null_reduction_max / 60 - 1);
+  WriteEvalParameterLines(file);
+  FinishWriting(file, path);
+}
+
+// The script ends in "exit" so that "input" hands reading back.
+void SaveEvalScript(const char* name) {
+  const std::string path = std::string(name) + ".cpf";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    std::printf("ERROR.  Unable to open %s for writing\n", name);
+    return;
+  }
+  std::printf("saving to file \"%s\"\n", path.c_str());
+  WriteEvalParameterLines(file);
+  std::fprintf(file, "exit");
+  FinishWriting(file, path);
 }
 
 }  // namespace
 
+std::string FormatExtensionPlies(int sixtieths) {
+  const bool negative = sixtieths < 0;
+  const long long magnitude = negative ? -static_cast<long long>(sixtieths) : sixtieths;
+  std::string text;
+  long long scale = 100;
+  for (int decimals = 2; decimals <= 6; decimals++, scale *= 10) {
+    // Rounded up: truncation after the product must not fall one short.
+    const long long smallest = (magnitude * scale + 59) / 60;
+    for (long long scaled = smallest; scaled <= smallest + 1; scaled++) {
+      char buffer[48];
+      std::snprintf(buffer, sizeof buffer, "%s%lld.%0*lld", negative ? "-" : "", scaled / scale,
+                    decimals, scaled % scale);
+      text = buffer;
+      // Read back as a float, as a double, and as a double made a float.
+      const double plies = std::strtod(buffer, nullptr);
+      if (static_cast<int>(std::strtof(buffer, nullptr) * 60.0f) == sixtieths &&
+          static_cast<int>(static_cast<float>(plies) * 60.0f) == sixtieths &&
+          static_cast<int>(plies * 60.0) == sixtieths) {
+        return text;
+      }
+    }
+  }
+  return text;
+}
+
+void LoadPersonality(SearchBlock* block, const char* path) {
+  PrintMasked(kDisplayGeneral, "Loading personality file %s\n", path);
+  if (personality_loading) {
+    PrintMasked(kDisplayAlways, "ERROR.  %s not loaded: a personality file is loading.\n", path);
+    return;
+  }
+  // Its rows would change what a running search reads.
+  if (SearchIsRunning()) {
+    PrintMasked(kDisplayAlways, "ERROR.  %s not loaded: a search is running.\n", path);
+    return;
+  }
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return;
+  personality_loading = 1;
+  std::string line;
+  while (ReadPersonalityLine(file, path, &line)) RunPersonalityLine(block, line, path);
+  personality_loading = 0;
+  std::fclose(file);
+}
+
 int CommandPersonality(SearchBlock* block) {
   RetokenizeInputLine(" \t;=");
-  if (token_count < 3 &&
-      (std::strcmp(tokens[1], "load") == 0 || std::strcmp(tokens[1], "save") == 0)) {
+  const bool load = std::strcmp(tokens[1], "load") == 0;
+  const bool save = std::strcmp(tokens[1], "save") == 0;
+  if (!load && !save) return kCommandDone;
+  if (token_count < 3) {
     std::printf("usage:  personality load|save <filename>\n");
     return kCommandDone;
   }
-  if (std::strcmp(tokens[1], "load") == 0) {
-    // tokens[2] is overwritten by the file's first line: keep the name.
-    const std::string name = tokens[2];
-    return LoadPersonality(block, name.c_str());
+  if (save) {
+    SavePersonality(tokens[2]);
+    return kCommandDone;
   }
-  if (std::strcmp(tokens[1], "save") == 0) return CommandNotBuilt();
+  // tokens[2] is overwritten by the file's first line: keep the path.
+  const std::string path = PathInDirectory(personality_directory, tokens[2]);
+  LoadPersonality(block, path.c_str());
   return kCommandDone;
 }
 
 int CommandEvaluation(SearchBlock*) {
-  return CommandNotBuilt();
+  if (std::strcmp(tokens[1], "list") == 0) {
+    ListEvalParameters();
+    return kCommandDone;
+  }
+  if (std::strcmp(tokens[1], "save") == 0) {
+    // Again without '/' as a delimiter, so the name may hold a directory.
+    RetokenizeInputLine(" \t;=");
+    if (token_count != 3) {
+      std::printf("usage:  evaluation save <filename>\n");
+      return kCommandDone;
+    }
+    SaveEvalScript(tokens[2]);
+    return kCommandDone;
+  }
+  ChangeEvalParameter(token_count, TokenTexts());
+  return kCommandDone;
 }

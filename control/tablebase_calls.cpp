@@ -1,5 +1,7 @@
 #include "control/tablebase_calls.h"
 
+#include "tablebase/tablebase.h"
+
 namespace tablebase_calls {
 
 namespace {
@@ -18,9 +20,15 @@ int NoDecodeBytes() {
   return 0;
 }
 
+int TablebaseDecodeBytes() {
+  return tb_decode_bytes;
+}
+
 }  // namespace
 
 const Layer kNoTables = {ScanNothing, KeepCacheOff, PrintNothing, NoDecodeBytes};
-Layer layer = kNoTables;
+const Layer kTablebases = {::ScanTablebasePaths, ::AssignCacheBuffer, ::PrintTablebaseLine,
+                           TablebaseDecodeBytes};
+Layer layer = kTablebases;
 
 }  // namespace tablebase_calls

@@ -4,8 +4,6 @@
 //
 // The calls go through one table of functions so that the commands can be
 // tested against a layer that reports tables, caches and failures at will.
-// Until the tablebase layer is linked in, the table holds stand-ins that
-// find no tables: every scan answers 0 and the cache stays off.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +25,11 @@ struct Layer {
   int (*decode_bytes)();
 };
 
-// The layer in use; tests put their own in its place.
+// The layer in use, the tablebase layer's own; tests put theirs in its place.
 extern Layer layer;
-// The stand-ins that find no tables.
+// The tablebase layer's functions.
+extern const Layer kTablebases;
+// Stand-ins that find no tables.
 extern const Layer kNoTables;
 
 inline int ScanTablebasePaths(const char* path_list) {

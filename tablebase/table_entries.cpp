@@ -1,5 +1,6 @@
 #include "tablebase/table_entries.h"
 
+#include "common/atomic_word.h"
 #include "common/shared_state.h"
 #include "tablebase/block_cache.h"
 
@@ -35,11 +36,12 @@ int FetchTwoByteValue(int ending_id, int side, uint64_t index) {
 }  // namespace
 
 int HasTableFile(int ending_id, int side) {
-  const EndingDescriptor* ending = &ending_table[ending_id];
+  EndingDescriptor* ending = &ending_table[ending_id];
   const int table = ending->ending_flags & kOneTableForBothSides ? 0 : side;
   const int extents = ExtentCount(ending, side);
   for (int extent = 0; extent < extents && extent < kMaxExtents; ++extent) {
-    if (ending->file_path[table][extent] != nullptr) return 1;
+    // A probe's read failure may detach an extent meanwhile.
+    if (LoadRelaxed(ending->file_path[table][extent]) != nullptr) return 1;
   }
   return 0;
 }

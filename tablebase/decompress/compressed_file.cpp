@@ -10,8 +10,6 @@
 #include "tablebase/decompress/crc32_block.h"
 #include "tablebase/decompress/prefix_code.h"
 
-int32_t tb_decode_bytes = 0;
-
 namespace {
 
 constexpr uint32_t kLargestOffset = INT32_MAX;

@@ -62,7 +62,8 @@ struct CompressedFileIndex {
 };
 
 // Bytes taken by the indexes of compressed files and the decoder pool since
-// the path scan last cleared it; the "egtb" command reports it.
+// the path scan last cleared it (defined by the scan); the "egtb" command
+// reports it.
 extern int32_t tb_decode_bytes;
 
 // Reads and checks the header region from a stream positioned at the start

@@ -20,6 +20,7 @@
 #include "control/game_record.h"
 #include "control/game_state.h"
 #include "control/game_tags.h"
+#include "control/player_lists.h"
 #include "search/hash_table.h"
 #include "test_support.h"
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -72,7 +73,7 @@ class Probe : public testing::Test {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    solver::AttachTestTableFile(id, side, path);
+    solver::ScanTestTables(directory_);
   }
 
   // The score a probe of the board must give when the tables hold the
@@ -122,9 +123,11 @@ TEST_F(Probe, MaterialWithoutATableAnswersNothing) {
 TEST_F(Probe, EndingsWithoutIndexFunctionsAnswerNothing) {
   const int id = EndingId("kqrkr");
   ASSERT_EQ(ending_table[id].index_fn[0], nullptr);
+  // A sparse file of the table's length: the scan checks it.
   const std::string path = directory_ + "/" + solver::TableFileName(id, 0);
-  std::ofstream(path, std::ios::binary) << "x";
-  solver::AttachTestTableFile(id, 0, path);
+  std::ofstream(path, std::ios::binary).put(1);
+  std::filesystem::resize_file(path, ending_table[id].entry_count[0]);
+  ASSERT_EQ(solver::ScanTestTables(directory_), 5);
   int score = 0;
   EXPECT_EQ(ProbeFen("8/8/8/8/7k/8/6r1/1R1QK3 w - - 0 1", &score), 0);
 }

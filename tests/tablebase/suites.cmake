@@ -1,10 +1,10 @@
 # Test-only code of the tablebase tests: the retrograde solver with its own
-# move generator, the table writer, the stand-in that attaches table files,
-# and the index coverage walk. Linked into the tablebase tests and suites.
+# move generator, the table writer (raw and compressed), the scratch table
+# directories, and the index coverage walk. Linked into the tablebase tests and suites.
 file(GLOB_RECURSE tablebase_support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 list(FILTER tablebase_support_sources EXCLUDE REGEX "(_test|_suite)\\.cpp$|/decompress")
 add_library(tablebase_test_support STATIC ${tablebase_support_sources})
-target_link_libraries(tablebase_test_support PUBLIC olvane_core)
+target_link_libraries(tablebase_test_support PUBLIC olvane_core olvane_table_encoder)
 target_include_directories(tablebase_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR}
   ${CMAKE_CURRENT_LIST_DIR}/..)
 if(TARGET tablebase_tests)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,12 +30,21 @@ class TableEntries : public testing::Test {
     solver::RemoveTemporaryDirectory(directory_);
   }
 
+  // A table file that starts with bytes. A one-byte table has the length
+  // that the scan checks: 127 (no answer) fills the rest of the last block
+  // written, and the rest of the table is a hole that reads as 0 (a draw).
   void Attach(int id, int side, const std::vector<uint8_t>& bytes) {
     const std::string path = directory_ + "/" + solver::TableFileName(id, side);
+    const uint64_t length = ending_table[id].entry_count[side];
+    const bool one_byte = !(ending_table[id].ending_flags & kTwoByteEntries);
+    std::vector<uint8_t> written = bytes;
+    if (one_byte)
+      written.resize(std::min<uint64_t>(length, (bytes.size() + 8191) / 8192 * 8192), 127);
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    solver::AttachTestTableFile(id, side, path);
+        .write(reinterpret_cast<const char*>(written.data()),
+               static_cast<std::streamsize>(written.size()));
+    if (one_byte) std::filesystem::resize_file(path, length);
+    solver::ScanTestTables(directory_);
   }
 
   std::string directory_;
@@ -110,9 +121,9 @@ TEST_F(TableEntries, KppkpEntriesAnsweredWithoutTheFile) {
        {56802428u, 56811076u, 56849992u, 56858640u, 59592489u, 67775659u, 71071628u}) {
     EXPECT_EQ(FetchTableValue(id, 1, index), -32639) << index;
     EXPECT_EQ(ScoreFromTableValue(FetchTableValue(id, 1, index), 1), -32514);
-    EXPECT_EQ(FetchTableValue(id, 0, index), kNoTableValue) << index;
+    EXPECT_EQ(FetchTableValue(id, 0, index), 0) << "read from the file " << index;
   }
-  EXPECT_EQ(FetchTableValue(id, 1, 56802429), kNoTableValue);
+  EXPECT_EQ(FetchTableValue(id, 1, 56802429), 0);
 }
 
 TEST_F(TableEntries, NothingIsReadWithoutAnAttachedFile) {
@@ -128,7 +139,10 @@ TEST_F(TableEntries, NothingIsReadWithoutAnAttachedFile) {
 
 TEST_F(TableEntries, OneTableServesBothSides) {
   const int id = EndingId("knkn");
-  Attach(id, 1, {9});  // lands on the W table
+  // A B table of such an ending is never looked for.
+  Attach(id, 1, {0});
+  EXPECT_EQ(HasTableFile(id, 1), 0);
+  Attach(id, 0, {9});
   EXPECT_EQ(HasTableFile(id, 0), 1);
   EXPECT_EQ(HasTableFile(id, 1), 1);
   EXPECT_EQ(FetchTableValue(id, 1, 0), DecodeOneByteEntry(9));

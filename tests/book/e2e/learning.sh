@@ -33,7 +33,7 @@ in_order() {
 }
 
 # The tag lines of a learning entry: players of the game unnamed.
-players=unknown
+players=
 tags() {
   printf '[White "%s"]\n[Black "%s"]\n[Date "%s"]\n' "$players" "$players" "$(date +%Y.%m.%d)"
 }

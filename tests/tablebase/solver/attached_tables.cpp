@@ -1,15 +1,13 @@
 #include "solver/attached_tables.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "tablebase/block_cache.h"
 #include "tablebase/endings.h"
-#include "tablebase/material_tree.h"
+#include "tablebase/tablebase.h"
 
 namespace solver {
 
@@ -17,35 +15,21 @@ std::string TableFileName(int ending_id, int side) {
   return std::string(ending_table[ending_id].ending_name) + (side ? ".qzb" : ".qzw");
 }
 
-void AttachTestTableFile(int ending_id, int side, const std::string& path) {
-  BuildTablebaseTables();
-  EndingDescriptor* ending = &ending_table[ending_id];
-  const int table = ending->ending_flags & kOneTableForBothSides ? 0 : side;
-  std::free(ending->file_path[table][0]);
-  ending->file_path[table][0] = strdup(path.c_str());
-  if (ending->file_handle[table][0] != nullptr) std::fclose(ending->file_handle[table][0]);
-  ending->file_handle[table][0] = nullptr;
-  if (ending->cache_buckets[table] == nullptr) {
-    ending->cache_buckets[table] =
-        static_cast<CacheBucket*>(std::calloc(kCacheBucketsPerSide, sizeof(CacheBucket)));
-  }
-  RegisterEndingMaterial(ending);
+uint32_t CacheBytesFor(int cache_entries) {
+  return static_cast<uint32_t>(cache_entries * (sizeof(CachedBlock) + kCacheDataBytes));
+}
+
+int ScanTestTables(const std::string& directory_list, int cache_entries) {
+  static std::vector<uint8_t> buffer;
+  const int men = ScanTablebasePaths(directory_list.c_str());
+  buffer.assign(CacheBytesFor(cache_entries), 0);
+  AssignCacheBuffer(buffer.data(), static_cast<uint32_t>(buffer.size()));
+  return men;
 }
 
 void DetachTestTableFiles() {
-  for (EndingDescriptor& ending : ending_table) {
-    for (int side = 0; side < 2; ++side) {
-      for (int extent = 0; extent < kMaxExtents; ++extent) {
-        if (ending.file_handle[side][extent] != nullptr)
-          std::fclose(ending.file_handle[side][extent]);
-        ending.file_handle[side][extent] = nullptr;
-        std::free(ending.file_path[side][extent]);
-        ending.file_path[side][extent] = nullptr;
-      }
-      std::free(ending.cache_buckets[side]);
-      ending.cache_buckets[side] = nullptr;
-    }
-  }
+  ScanTablebasePaths(nullptr);
+  AssignCacheBuffer(nullptr, 0);
 }
 
 std::string MakeTemporaryDirectory() {

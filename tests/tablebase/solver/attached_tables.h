@@ -1,11 +1,12 @@
-// Table files attached for tests, in place of the path scan.
+// Table files for tests, found by the engine's own path scan.
 //
-// Attaching a file does what the scan does for one raw file: builds the
-// lookup tables, records the path, gives the side its cache buckets and
-// registers the ending's material. Files live in a fresh directory under the
-// system's temporary directory.
+// A test writes its files into a fresh directory under the system's
+// temporary directory and scans it; the block cache then gets a buffer of
+// its own. Leaving the scope of ScratchTables drops the tables, switches the
+// cache off and removes the directory.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "solver/solver_board.h"
@@ -16,9 +17,14 @@ namespace solver {
 // "krk.qzw" or "krk.qzb".
 std::string TableFileName(int ending_id, int side);
 
-void AttachTestTableFile(int ending_id, int side, const std::string& path);
+// Scans the directory list with ScanTablebasePaths and gives the cache a
+// buffer of cache_entries entries; answers the scan's piece count.
+int ScanTestTables(const std::string& directory_list, int cache_entries = 64);
 
-// Closes and forgets every attached file.
+// The buffer size that holds that many cache entries.
+uint32_t CacheBytesFor(int cache_entries);
+
+// Drops every table and switches the cache off.
 void DetachTestTableFiles();
 
 // A new empty directory; removed with RemoveTemporaryDirectory.

@@ -4,10 +4,12 @@
 // Per ending: the longest win equals the published one; every value is the
 // best over its successors; the wins that Stockfish confirmed with
 // "go mate N" (tests/data/tablebase_mates.txt) have the same distance; and
-// the probe of raw table files written from the solver's values, through the
-// engine's own index functions, answers every position of a random sample
-// with the solver's value as a score. Each CTest entry runs one ending, so
-// the ending is solved once per process.
+// the probe of table files written from the solver's values, raw and
+// compressed, found by the engine's path scan and read through its block
+// cache and index functions, answers every position of a random sample with
+// the solver's value as a score. From the longest kqk and krk wins the
+// tablebase line runs to mate. Each CTest entry runs one ending, so the
+// ending is solved once per process.
 //
 // --full checks the successors of every position, not a sample.
 // --print-wins N prints N won positions per ending ("ending;fen;moves"), the
@@ -16,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -26,6 +29,9 @@
 
 #include "board/move_lists.h"
 #include "common/shared_state.h"
+#include "control/commands.h"
+#include "control/setup_settings.h"
+#include "control/tokenizer.h"
 #include "solver/attached_tables.h"
 #include "solver/retrograde.h"
 #include "solver/solver_board.h"
@@ -191,41 +197,153 @@ int ExpectedScore(int value, int white_to_move) {
   return shared->draw_value[white_to_move];
 }
 
+// The ending's tables written raw into one directory and compressed into
+// another, with the name form depending on the ending.
+std::string scratch_empty_directory() {
+  static const solver::ScratchTables empty;
+  return empty.directory;
+}
+
+struct SolverTables {
+  solver::ScratchTables scratch;
+  std::string raw;
+  std::string packed;
+  std::string error;
+};
+
+void WriteSolverTables(const char* name, SolverTables* tables) {
+  const int id = EndingId(name);
+  tables->raw = tables->scratch.directory + "/raw";
+  tables->packed = tables->scratch.directory + "/packed";
+  std::filesystem::create_directory(tables->raw);
+  std::filesystem::create_directory(tables->packed);
+  const solver::WrittenTables written = solver::WriteTableFiles(id, tables->raw);
+  tables->error = written.error;
+  if (!tables->error.empty()) return;
+  const auto form = static_cast<solver::CompressedName>(id % 4);
+  tables->error = solver::WriteCompressedTables(id, written, tables->packed, form);
+}
+
+// Both forms of the tables answer every position of a random sample with
+// the solver's value, found by the engine's own path scan through a cache
+// far smaller than the tables.
 TEST_P(SolvedEnding, ProbeAnswersTheSolversValues) {
   Solved();
-  const int id = EndingId(GetParam());
-  ASSERT_GT(id, 0);
-  const solver::ScratchTables scratch;
-  const solver::WrittenTables written = solver::WriteTableFiles(id, scratch.directory);
-  ASSERT_EQ(written.error, "");
-  for (int side = 0; side < 2; ++side) {
-    if (!written.path[side].empty()) solver::AttachTestTableFile(id, side, written.path[side]);
-  }
+  SolverTables tables;
+  WriteSolverTables(GetParam(), &tables);
+  ASSERT_EQ(tables.error, "");
   shared->draw_value[1] = 3;
   shared->draw_value[0] = -5;
-  std::mt19937 random(23);
   const solver::Material material = solver::MaterialFromName(GetParam());
   SearchBlock* block = shared->block_table[0];
-  int sides_seen[2][2] = {};
-  for (int trial = 0; trial < 10000; ++trial) {
-    const Board board = RandomPosition(material, true, &random);
-    const std::string fen = solver::ToFen(board);
-    SetupTestPosition(fen);
-    ASSERT_EQ(block->position.TotalPieces, board.count) << "set-up refused " << fen;
-    block->ply_state[1] = block->ply_state[0];
-    int score = 0;
-    ASSERT_EQ(ScoreFromTablebase(block, 1, wtm, &score), 1) << fen;
-    ASSERT_EQ(score, ExpectedScore(solver::ValueOf(board), board.white_to_move)) << fen;
-    sides_seen[board.man[2].white][board.white_to_move]++;
-  }
-  // Either colour stronger, either side to move.
-  for (auto& colour : sides_seen) {
-    for (int count : colour) EXPECT_GT(count, 1000);
+  for (const std::string& directory : {tables.raw, tables.packed}) {
+    ASSERT_EQ(solver::ScanTestTables(directory, 16), material.men.size() == 1 ? 3 : 4);
+    if (directory == tables.packed) {
+      EXPECT_GT(tb_decode_bytes, 0);
+    }
+    std::mt19937 random(23);
+    int sides_seen[2][2] = {};
+    for (int trial = 0; trial < 10000; ++trial) {
+      const Board board = RandomPosition(material, true, &random);
+      const std::string fen = solver::ToFen(board);
+      SetupTestPosition(fen);
+      ASSERT_EQ(block->position.TotalPieces, board.count) << "set-up refused " << fen;
+      block->ply_state[1] = block->ply_state[0];
+      int score = 0;
+      ASSERT_EQ(ScoreFromTablebase(block, 1, wtm, &score), 1) << directory << " " << fen;
+      ASSERT_EQ(score, ExpectedScore(solver::ValueOf(board), board.white_to_move))
+          << directory << " " << fen;
+      sides_seen[board.man[2].white][board.white_to_move]++;
+    }
+    // Either colour stronger, either side to move.
+    for (auto& colour : sides_seen) {
+      for (int count : colour) EXPECT_GT(count, 1000);
+    }
   }
   shared->draw_value[0] = shared->draw_value[1] = 0;
 }
 
+// The line the tables print from a longest win: the winner's moves, the
+// loser's replies, the last move mate, and the game position as before.
+class TablebaseLine : public SolvedEnding {};
+
+TEST_P(TablebaseLine, LongestLineEndsInMate) {
+  const solver::SolvedEnding& ending = Solved();
+  SolverTables tables;
+  WriteSolverTables(GetParam(), &tables);
+  ASSERT_EQ(tables.error, "");
+  ASSERT_GT(solver::ScanTestTables(tables.packed), 0);
+  struct Longest {
+    int value;
+    std::string fen;
+  } longest{solver::WinIn(ending.longest_win), ""};
+  solver::ForEachPosition(
+      ending,
+      [](const Board& board, int value, void* context) {
+        auto* l = static_cast<Longest*>(context);
+        if (value == l->value && l->fen.empty()) l->fen = solver::ToFen(board);
+      },
+      &longest);
+  ASSERT_FALSE(longest.fen.empty());
+  SetupTestPosition(longest.fen);
+  SearchBlock* block = shared->block_table[0];
+  const Position before = block->position;
+  const int saved_mask = shared->display_mask;
+  shared->display_mask &= ~0x40;
+  testing::internal::CaptureStdout();
+  PrintTablebaseLine(block);
+  std::fflush(stdout);
+  const std::string text = testing::internal::GetCapturedStdout();
+  shared->display_mask = saved_mask;
+  std::istringstream words(text);
+  std::vector<std::string> moves;
+  for (std::string word; words >> word;) moves.push_back(word);
+  ASSERT_EQ(static_cast<int>(moves.size()), 2 * ending.longest_win - 1) << text;
+  EXPECT_EQ(moves.back().back(), '#') << text;
+  EXPECT_EQ(std::memcmp(&before, &block->position, sizeof before), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Endings, SolvedEnding, testing::ValuesIn(kEndings),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+std::string CommandOutput(const std::string& line) {
+  std::snprintf(input_line, sizeof input_line, "%s", line.c_str());
+  testing::internal::CaptureStdout();
+  ExecuteCommand(shared->block_table[0]);
+  std::fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+// The commands as a user gives them: "tbpath" finds both forms of the
+// tables, "egtb" prints the line of best play to mate.
+TEST_P(TablebaseLine, TbpathAndEgtbCommands) {
+  SolverTables tables;
+  WriteSolverTables(GetParam(), &tables);
+  ASSERT_EQ(tables.error, "");
+  const int saved_mask = shared->display_mask;
+  shared->display_mask = 0xcff;
+  for (const std::string& directory : {tables.raw, tables.packed}) {
+    const std::string found = CommandOutput("tbpath " + directory);
+    EXPECT_NE(found.find("3 piece tablebase files found"), std::string::npos) << found;
+    if (directory == tables.packed) {
+      EXPECT_NE(found.find("kb of RAM used for TB indices"), std::string::npos) << found;
+    }
+    ASSERT_EQ(tb_enabled, 1);
+    SetupTestPosition(std::string(GetParam()) == "kqk" ? "8/8/8/3k4/8/8/8/1Q2K3 w - - 0 1"
+                                                       : "8/8/8/3k4/8/8/8/1R2K3 w - - 0 1");
+    const std::string line = CommandOutput("egtb");
+    ASSERT_GT(line.size(), 10u) << directory;
+    EXPECT_EQ(line.rfind("1. ", 0), 0u) << line;
+    EXPECT_NE(line.find("#\n"), std::string::npos) << line;
+  }
+  CommandOutput("tbpath " + scratch_empty_directory());
+  EXPECT_EQ(tb_enabled, 0);
+  shared->display_mask = saved_mask;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TablebaseLine, testing::Values("kqk", "krk"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });

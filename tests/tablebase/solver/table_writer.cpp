@@ -1,10 +1,12 @@
 #include "solver/table_writer.h"
 
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "solver/attached_tables.h"
 #include "solver/retrograde.h"
+#include "table_encoder.h"
 #include "tablebase/endings.h"
 
 namespace solver {
@@ -116,6 +118,29 @@ WrittenTables WriteTableFiles(int ending_id, const std::string& directory) {
     written.path[side] = path;
   }
   return written;
+}
+
+std::string WriteCompressedTables(int ending_id, const WrittenTables& raw,
+                                  const std::string& directory, CompressedName form) {
+  const std::string name = ending_table[ending_id].ending_name;
+  for (int side = 0; side < 2; ++side) {
+    if (raw.path[side].empty()) continue;
+    std::ifstream in(raw.path[side], std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> file = EncodeCompressedTable(bytes.data(), bytes.size());
+    if (file.empty()) return "cannot compress " + raw.path[side];
+    const std::string suffix = side ? "qzb" : "qzw";
+    const char* const forms[] = {".", "_", "_", ""};
+    const char* const ends[] = {".qzc", ".qzc", "_qzc", ".qzc"};
+    const int k = static_cast<int>(form);
+    const std::string path = directory + "/" + name + forms[k] + suffix + ends[k];
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+    if (!out) return "cannot write " + path;
+  }
+  return "";
 }
 
 }  // namespace solver

@@ -27,4 +27,14 @@ struct WrittenTables {
 // ending_name.qzb into directory.
 WrittenTables WriteTableFiles(int ending_id, const std::string& directory);
 
+// The compressed file names the scan accepts, for krk side 0: krk.qzw.qzc,
+// krk_qzw.qzc, krk_qzw_qzc, krkqzw.qzc.
+enum class CompressedName { kDotted, kUnderscore, kAllUnderscores, kRun };
+
+// Compresses each raw table written into directory under the name form;
+// the error text, empty on success.
+std::string WriteCompressedTables(int ending_id, const WrittenTables& raw,
+                                  const std::string& directory,
+                                  CompressedName form = CompressedName::kDotted);
+
 }  // namespace solver
