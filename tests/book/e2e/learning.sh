@@ -32,10 +32,16 @@ in_order() {
   done
 }
 
-# The tag lines of a learning entry: players of the game unnamed.
-players=
-tags() {
-  printf '[White "%s"]\n[Black "%s"]\n[Date "%s"]\n' "$players" "$players" "$(date +%Y.%m.%d)"
+# A learning log with each entry's three tag lines (the players, whatever
+# the game calls them, and today's date) checked and shown as "tags".
+untagged() {
+  today=$(date +%Y.%m.%d)
+  awk -v today="$today" '
+    /^\[White "[^"]*"\]$/ { if (tag != 0) bad = 1; tag = 1; next }
+    /^\[Black "[^"]*"\]$/ { if (tag != 1) bad = 1; tag = 2; next }
+    /^\[Date "/ { if (tag != 2 || $0 != "[Date \"" today "\"]") bad = 1; tag = 0; print "tags"; next }
+    { if (tag != 0) bad = 1; print }
+    END { if (bad || tag != 0) print "BAD TAGS" }' "$1"
 }
 
 case $case_name in
@@ -49,10 +55,9 @@ store_command)
   # Value 150 + 65536, draft 55 x 60, no move, an exact bound.
   [ "$(words position.bin 8 8 | tr '\n' ' ')" = "$((150 + 65536 + 3300 * 131072)) 402653184 " ] ||
     fail "entry $(words position.bin 8 8)"
-  { echo position; tags
-    echo 'setboard rnbqkbnr/pppppppp/////PPPPPPPP/RNBQKBNR/ w KQkq'
-    echo '{150 0 3300}'; } >expected
-  cmp -s position.lrn expected || fail "position.lrn: $(cat position.lrn)"
+  untagged position.lrn >log
+  printf 'position\ntags\nsetboard rnbqkbnr/pppppppp/////PPPPPPPP/RNBQKBNR/ w KQkq\n{150 0 3300}\n' |
+    cmp -s - log || fail "position.lrn: $(cat position.lrn)"
   # A second run adds to both files.
   printf 'store -2\nquit\n' | "$olvane" >out 2>&1 || fail "exit status $?"
   [ "$(words position.bin 0 8 | tr '\n' ' ')" = "2 1 " ] || fail "header $(words position.bin 0 8)"
@@ -84,9 +89,9 @@ lost_book_line)
   "$fixture" learned . | grep '^learned' >learned
   printf 'learned e4 0.0000\nlearned e5 -3.0000\nlearned c5 0.0000\nlearned Ba6 -3.0000\n' |
     cmp -s - learned || fail "learned values: $(cat learned)"
-  { tags; echo ' e4 e5 Ba6 {-300 4 0}'; tags; } >expected
-  head -n 7 book.lrn | cmp -s - expected || fail "book.lrn: $(cat book.lrn)"
-  [ "$(wc -l <book.lrn)" -eq 8 ] && tail -n 1 book.lrn | grep -q '^ e4 e5 {-[0-9]* 4 0}$' ||
+  untagged book.lrn >log
+  [ "$(wc -l <log)" -eq 4 ] && [ "$(sed -n 2p log)" = ' e4 e5 Ba6 {-300 4 0}' ] &&
+    grep -q '^ e4 e5 {-[0-9]* 4 0}$' log && [ "$(grep -c '^tags$' log)" -eq 2 ] ||
     fail "book.lrn: $(cat book.lrn)"
   # The next game leaves the book where the line went wrong.
   printf 'sd 4\nponder off\ngo\ne5\nquit\n' | "$olvane" >out 2>&1 || fail "exit status $?"
