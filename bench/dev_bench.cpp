@@ -7,7 +7,6 @@
 
 #include "common/shared_state.h"
 #include "dev_commands.h"
-#include "search/search_settings.h"
 #include "tools/benchmark.h"
 
 int DevBench(int argc, char** argv) {
@@ -18,17 +17,12 @@ int DevBench(int argc, char** argv) {
     if (word == "threads") threads = std::atoi(argv[i + 1]);
     if (word == "cut") cut = std::atoi(argv[i + 1]);
   }
-  SharedState& s = *shared;
-  s.threads_wanted = threads;
-  s.fixed_move_time = 90000;
-  s.display_mask = 0;
-  BenchmarkResult total{0, 0};
+  shared->threads_wanted = threads;
+  BenchmarkResult results[kBenchmarkPositions];
+  const BenchmarkResult total = RunBenchmarkSearches(cut, results, nullptr);
   for (int i = 0; i < kBenchmarkPositions; i++) {
-    const BenchmarkResult one = SearchBenchmarkPosition(i, cut);
-    std::printf("position %d: nodes %" PRIu64 "  time %.2f\n", i + 1, one.nodes,
-                one.centiseconds / 100.0);
-    total.nodes += one.nodes;
-    total.centiseconds += one.centiseconds;
+    std::printf("position %d: nodes %" PRIu64 "  time %.2f\n", i + 1, results[i].nodes,
+                results[i].centiseconds / 100.0);
   }
   const double seconds = total.centiseconds > 0 ? total.centiseconds / 100.0 : 0.01;
   std::printf("bench: nodes %" PRIu64 "  time %.2f  nps %.0f\n", total.nodes, seconds,

@@ -278,7 +278,7 @@ void DeriveBitboards(PlyState* state) {
   if (state == &block->ply_state[0]) block->key_history_top = -1;
 }
 
-void SetupPositionFromFen(PlyState* state, int token_count, const char* const* tokens,
+bool SetupPositionFromFen(PlyState* state, int token_count, const char* const* tokens,
                           int from_init) {
   SearchBlock* block = shared->block_table[0];
   Position& p = block->position;
@@ -287,7 +287,7 @@ void SetupPositionFromFen(PlyState* state, int token_count, const char* const* t
   int8_t scratch[64] = {};
   if (!ReadPlacement(token(0), scratch)) {
     PrintSetupMessage("more than 8 squares on one rank\n");
-    return;
+    return false;
   }
   bool error = false;
   int side = 1;
@@ -344,7 +344,7 @@ void SetupPositionFromFen(PlyState* state, int token_count, const char* const* t
       SetStartPosition(&block->ply_state[0]);
     }
     PrintMasked(kDisplayAlways, "Illegal position, using normal initial chess position\n");
-    return;
+    return false;
   }
   if (log_stream != nullptr) {
     const Position copy = p;
@@ -353,6 +353,7 @@ void SetupPositionFromFen(PlyState* state, int token_count, const char* const* t
   block->key_history_top = 0;
   block->key_history[0] = p.hash_key;
   if (!from_init) ClearSearchMemory(block);
+  return true;
 }
 
 void SetStartPosition(PlyState* state) {

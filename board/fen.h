@@ -16,8 +16,9 @@ inline constexpr int kStartFenSize = 256;
 extern char start_fen[kStartFenSize];
 
 // Sets up block 0 from FEN tokens (placement, side, castling, en passant);
-// from_init is 1 only when SetStartPosition calls it.
-void SetupPositionFromFen(PlyState* state, int token_count, const char* const* tokens,
+// from_init is 1 only when SetStartPosition calls it. Answers false when the
+// FEN was refused (the board is then the old or the initial position).
+bool SetupPositionFromFen(PlyState* state, int token_count, const char* const* tokens,
                           int from_init);
 // 0 legal, 1 illegal; prints one line for every violation.
 int CheckSetupLegality(const Position* position);

@@ -147,7 +147,7 @@ int CommandImport(SearchBlock* block);      // not built
 int CommandStore(SearchBlock* block);       // not built
 // "annotate", "annotateh", "annotatet".
 int CommandAnnotate(SearchBlock* block);  // not built
-int CommandTest(SearchBlock* block);      // not built
-int CommandEvtest(SearchBlock* block);    // not built
-int CommandBench(SearchBlock* block);     // not built
-int CommandAnalyze(SearchBlock* block);   // not built
+int CommandTest(SearchBlock* block);
+int CommandEvtest(SearchBlock* block);
+int CommandBench(SearchBlock* block);
+int CommandAnalyze(SearchBlock* block);  // not built

@@ -2,17 +2,13 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <string>
-#include <vector>
 
-#include "board/fen.h"
+#include "board/board.h"
+#include "book/book.h"
 #include "common/shared_state.h"
-#include "control/output.h"
-#include "search/hash_table.h"
-#include "search/iterate.h"
-#include "search/prepare.h"
-#include "search/search_settings.h"
-#include "tools/test_suite.h"
+#include "control/control.h"
+#include "search/search.h"
+#include "tools/tool_run.h"
 
 namespace {
 
@@ -32,58 +28,84 @@ constexpr BenchPosition kPositions[] = {
     {"r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1", "b", "kq", 11},
 };
 
+static_assert(sizeof(kPositions) / sizeof(kPositions[0]) == kBenchmarkPositions);
+
+// The time the reference machine took for the whole benchmark, in seconds:
+// the time-to-ply figure is how many times faster this run reached the
+// same depths.
+constexpr double kReferenceSeconds = 640.0;
+
 void SetUpBenchPosition(const BenchPosition& position) {
-  const char* tokens[3] = {position.board, position.side, position.castling};
-  SetupPositionFromFen(&shared->block_table[0]->ply_state[0], position.castling ? 3 : 2, tokens, 0);
+  const char* fields[3] = {position.board, position.side, position.castling};
+  SetupPositionFromFen(&shared->block_table[0]->ply_state[0], position.castling ? 3 : 2, fields, 0);
+}
+
+void PrintDot(int) {
+  std::printf(".");
+  std::fflush(stdout);
+}
+
+// The rates count whole seconds; a run under a second counts its
+// centiseconds instead (at least one), so that nothing divides by zero.
+void PrintReport(const BenchmarkResult& total) {
+  const int seconds = total.centiseconds / 100;
+  const double elapsed =
+      seconds > 0 ? seconds : (total.centiseconds > 0 ? total.centiseconds : 1) / 100.0;
+  PrintMasked(kDisplayAlways, "Total nodes: %" PRIu64 "\n", total.nodes);
+  PrintMasked(kDisplayAlways, "Raw nodes per second: %" PRIu64 "\n",
+              static_cast<uint64_t>(static_cast<double>(total.nodes) / elapsed));
+  PrintMasked(kDisplayAlways, "Total elapsed time: %d\n", seconds);
+  PrintMasked(kDisplayAlways, "SMP time-to-ply measurement: %f\n", kReferenceSeconds / elapsed);
 }
 
 }  // namespace
 
-static_assert(sizeof(kPositions) / sizeof(kPositions[0]) == kBenchmarkPositions);
-
 BenchmarkResult SearchBenchmarkPosition(int index, int depth_cut) {
-  SharedState& s = *shared;
   const BenchPosition& position = kPositions[index];
   SetUpBenchPosition(position);
   depth_limit = position.depth - depth_cut;
-  EmptyHashTables();
-  s.estimate_margin = 200;
-  s.positional_margin = 300;
-  s.searching_own_move = 1;
-  ResetSearchRoot();
-  RunIterativeDeepening(wtm, kSearchNormal, 0);
-  s.searching_own_move = 0;
+  SearchToolPosition();
+  SharedState& s = *shared;
   return BenchmarkResult{s.block_table[0]->node_count, s.engine_clock_stop - s.engine_clock_start};
 }
 
-void RunBenchmark() {
+BenchmarkResult RunBenchmarkSearches(int depth_cut, BenchmarkResult results[kBenchmarkPositions],
+                                     void (*starting)(int index)) {
   SharedState& s = *shared;
   const int saved_depth = depth_limit;
   const int saved_time = s.fixed_move_time;
   const int saved_mask = s.display_mask;
+  const int saved_suppress = suppress_hash_clearing;
   s.fixed_move_time = 90000;
-  s.display_mask = 1;
+  s.display_mask = kDisplayTime;
+  // Each search empties the tables itself; the book would answer for it.
   suppress_hash_clearing = 1;
-  PrintMasked(kDisplayAlways, "Running benchmark. . .\n");
+  CloseBookFiles();
   BenchmarkResult total{0, 0};
   for (int i = 0; i < kBenchmarkPositions; i++) {
-    std::printf(".");
-    std::fflush(stdout);
-    const BenchmarkResult one = SearchBenchmarkPosition(i, 0);
-    total.nodes += one.nodes;
-    total.centiseconds += one.centiseconds;
+    if (starting != nullptr) starting(i);
+    results[i] = SearchBenchmarkPosition(i, depth_cut);
+    total.nodes += results[i].nodes;
+    total.centiseconds += results[i].centiseconds;
   }
-  std::printf("\n");
-  // Whole seconds, as the report has always counted them; never zero.
-  const int seconds = total.centiseconds / 100 > 0 ? total.centiseconds / 100 : 1;
-  constexpr double kReferenceSeconds = 640.0;
-  PrintMasked(kDisplayAlways, "Total nodes: %" PRIu64 "\n", total.nodes);
-  PrintMasked(kDisplayAlways, "Raw nodes per second: %" PRIu64 "\n", total.nodes / seconds);
-  PrintMasked(kDisplayAlways, "Total elapsed time: %d\n", seconds);
-  PrintMasked(kDisplayAlways, "SMP time-to-ply measurement: %f\n", kReferenceSeconds / seconds);
-  suppress_hash_clearing = 0;
-  exitcnt = 99;
+  suppress_hash_clearing = saved_suppress;
   depth_limit = saved_depth;
   s.display_mask = saved_mask;
   s.fixed_move_time = saved_time;
+  return total;
+}
+
+void RunBenchmark() {
+  RunBenchmarkReport(0);
+}
+
+void RunBenchmarkReport(int depth_cut) {
+  if (!BeginToolRun("bench")) return;
+  PrintMasked(kDisplayAlways, "Running benchmark. . .\n");
+  BenchmarkResult results[kBenchmarkPositions];
+  const BenchmarkResult total = RunBenchmarkSearches(depth_cut, results, PrintDot);
+  std::printf("\n");
+  PrintReport(total);
+  EndToolRun();
+  ResetForNewGame(0);
 }

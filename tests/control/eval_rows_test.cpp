@@ -26,7 +26,10 @@ class EvalRowsTest : public testing::Test {
 
 std::string Numbers(int first, int count) {
   std::string text;
-  for (int i = 0; i < count; i++) text += " " + std::to_string(first + i);
+  for (int i = 0; i < count; i++) {
+    text += ' ';
+    text += std::to_string(first + i);
+  }
   return text;
 }
 

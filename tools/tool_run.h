@@ -1,0 +1,29 @@
+// What the test suites, the evaluation test and the benchmark share: the
+// settings a run changes and gives back, the file it reads, and the one way
+// a tool searches a position.
+//
+// Only one run goes at a time: a suite line may name another tool, and that
+// tool would hand back the settings of the suite in the middle of it.
+#pragma once
+
+#include <cstdio>
+
+// Opens path for reading; when it cannot, prints "file %s does not exist."
+// and answers null.
+FILE* OpenToolFile(const char* path);
+
+// Starts the run of tool name (a command word): the set-up before a search
+// keeps the hash tables, since the tool empties them itself. Answers false,
+// with a message, while another run goes on.
+bool BeginToolRun(const char* name);
+
+// Ends the run: the set-up clears the tables again on a change of side, the
+// test solution list is forgotten (so no later search stops early on it),
+// and standard input is the command source again when a line of the run
+// changed it.
+void EndToolRun();
+
+// Searches block 0's position with wtm to move as the engine's own move, on
+// emptied tables and as a fresh root, so that the result depends on the
+// position and the settings alone.
+void SearchToolPosition();

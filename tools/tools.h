@@ -1,0 +1,11 @@
+// The analysis tools: what the commands may call of them.
+//
+// Test suites (with the solution list the search watches), the evaluation
+// test and the benchmark. Each runs to its end inside its command on the
+// main thread; the searches they start may use helper threads.
+#pragma once
+
+#include "tools/annotate.h"
+#include "tools/benchmark.h"
+#include "tools/eval_test.h"
+#include "tools/test_suite.h"
