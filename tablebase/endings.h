@@ -6,8 +6,8 @@
 // split table. The name of an ending is "k", the first-named side's men,
 // "k", the other side's men, each in the order q r b n p; the first-named
 // side is the stronger one. The index functions come from the families of
-// tablebase/index/ (LinkIndexFunctions); an ending whose family is not built
-// yet keeps null functions and is never answered.
+// tablebase/index/ (LinkIndexFunctions); every ending has both, and one that
+// no family listed would keep null functions and never be answered.
 #pragma once
 
 #include <cstdint>

@@ -175,12 +175,12 @@ TEST(EndingTable, Extents) {
   }
 }
 
-TEST(EndingTable, IndexFunctionsOfThreeAndFourMen) {
+TEST(EndingTable, EveryEndingHasBothIndexFunctions) {
   BuildTablebaseTables();
+  EXPECT_EQ(ending_table[0].index_fn[0], nullptr);
   for (int id = 1; id < kEndingCount; ++id) {
-    const bool built = id <= 35;
-    EXPECT_EQ(ending_table[id].index_fn[0] != nullptr, built) << id;
-    EXPECT_EQ(ending_table[id].index_fn[1] != nullptr, built) << id;
+    EXPECT_NE(ending_table[id].index_fn[0], nullptr) << ending_table[id].ending_name;
+    EXPECT_NE(ending_table[id].index_fn[1], nullptr) << ending_table[id].ending_name;
   }
 }
 

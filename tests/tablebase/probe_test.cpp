@@ -120,16 +120,20 @@ TEST_F(Probe, MaterialWithoutATableAnswersNothing) {
   }
 }
 
+// Every ending has its functions; a descriptor without one still answers
+// nothing rather than calling through null.
 TEST_F(Probe, EndingsWithoutIndexFunctionsAnswerNothing) {
   const int id = EndingId("kqrkr");
-  ASSERT_EQ(ending_table[id].index_fn[0], nullptr);
   // A sparse file of the table's length: the scan checks it.
   const std::string path = directory_ + "/" + solver::TableFileName(id, 0);
   std::ofstream(path, std::ios::binary).put(1);
   std::filesystem::resize_file(path, ending_table[id].entry_count[0]);
   ASSERT_EQ(solver::ScanTestTables(directory_), 5);
+  const IndexFunction saved = ending_table[id].index_fn[0];
+  ending_table[id].index_fn[0] = nullptr;
   int score = 0;
   EXPECT_EQ(ProbeFen("8/8/8/8/7k/8/6r1/1R1QK3 w - - 0 1", &score), 0);
+  ending_table[id].index_fn[0] = saved;
 }
 
 TEST_F(Probe, StoredValuesBecomeScores) {

@@ -46,3 +46,29 @@ foreach(ending ${tablebase_solved_endings})
   set_tests_properties(tablebase_solved_${ending} PROPERTIES TIMEOUT 900)
   set_tests_properties(tablebase_solved_${ending}_full PROPERTIES LABELS slow TIMEOUT 7200)
 endforeach()
+# One five-man ending per family, end to end: gigabytes and minutes each.
+foreach(ending kbnkn knnkp kbbnk)
+  add_test(NAME tablebase_solved_${ending}
+    COMMAND tablebase_solver_suite --gtest_filter=FiveMen/*/${ending})
+  set_tests_properties(tablebase_solved_${ending} PROPERTIES LABELS slow TIMEOUT 7200)
+endforeach()
+
+# Index coverage of the five- and six-man endings, one CTest entry per
+# family: every build searches each function's largest index and checks a
+# block of placements; the exhaustive entries (every placement of the
+# five-man endings, many larger blocks of the six-man ones) carry the label
+# slow.
+add_executable(tablebase_large_index_suite ${tablebase_test_dir}/index/large_coverage_suite.cpp)
+target_link_libraries(tablebase_large_index_suite PRIVATE tablebase_test_support GTest::gtest)
+foreach(family TwoAgainstOne TwoAgainstOnePawns ThreeAgainstNone TwoAgainstTwo
+        TwoAgainstTwoPawns ThreeAgainstOne ThreeAgainstOnePawns)
+  add_test(NAME tablebase_large_index_${family}
+    COMMAND tablebase_large_index_suite --gtest_filter=${family}/*)
+  set_tests_properties(tablebase_large_index_${family} PROPERTIES TIMEOUT 900)
+  foreach(side W B)
+    add_test(NAME tablebase_large_index_${family}_${side}_exhaustive
+      COMMAND tablebase_large_index_suite --exhaustive --gtest_filter=${family}/*_${side})
+    set_tests_properties(tablebase_large_index_${family}_${side}_exhaustive
+      PROPERTIES LABELS slow TIMEOUT 7200)
+  endforeach()
+endforeach()

@@ -144,11 +144,12 @@ struct BellmanCheck {
   std::string first_fault;
 };
 
-TEST_P(SolvedEnding, EachValueIsTheBestOfItsSuccessors) {
-  const solver::SolvedEnding& ending = Solved();
-  // Three men every position; four men about 40000 of them, all with --full.
+// The solver's values against one step forward: every position when
+// `stride` is 1, else every stride-th.
+std::string CheckValuesBySuccessors(const solver::SolvedEnding& ending, uint64_t stride,
+                                    uint64_t* checked) {
   BellmanCheck check;
-  check.stride = ending.material.men.size() == 1 || full_check ? 1 : 97;
+  check.stride = stride;
   solver::ForEachPosition(
       ending,
       [](const Board& board, int value, void* context) {
@@ -162,8 +163,17 @@ TEST_P(SolvedEnding, EachValueIsTheBestOfItsSuccessors) {
         }
       },
       &check);
-  EXPECT_EQ(check.first_fault, "");
-  EXPECT_GT(check.checked, 1000u);
+  *checked = check.checked;
+  return check.first_fault;
+}
+
+TEST_P(SolvedEnding, EachValueIsTheBestOfItsSuccessors) {
+  const solver::SolvedEnding& ending = Solved();
+  // Three men every position; four men about 40000 of them, all with --full.
+  uint64_t checked = 0;
+  const uint64_t stride = ending.material.men.size() == 1 || full_check ? 1 : 97;
+  EXPECT_EQ(CheckValuesBySuccessors(ending, stride, &checked), "");
+  EXPECT_GT(checked, 1000u);
 }
 
 TEST_P(SolvedEnding, AgreesWithStockfish) {
@@ -227,17 +237,16 @@ void WriteSolverTables(const char* name, SolverTables* tables) {
 // Both forms of the tables answer every position of a random sample with
 // the solver's value, found by the engine's own path scan through a cache
 // far smaller than the tables.
-TEST_P(SolvedEnding, ProbeAnswersTheSolversValues) {
-  Solved();
+void ExpectProbeToAnswerTheSolver(const char* name) {
   SolverTables tables;
-  WriteSolverTables(GetParam(), &tables);
+  WriteSolverTables(name, &tables);
   ASSERT_EQ(tables.error, "");
   shared->draw_value[1] = 3;
   shared->draw_value[0] = -5;
-  const solver::Material material = solver::MaterialFromName(GetParam());
+  const solver::Material material = solver::MaterialFromName(name);
   SearchBlock* block = shared->block_table[0];
   for (const std::string& directory : {tables.raw, tables.packed}) {
-    ASSERT_EQ(solver::ScanTestTables(directory, 16), material.men.size() == 1 ? 3 : 4);
+    ASSERT_EQ(solver::ScanTestTables(directory, 16), 2 + static_cast<int>(material.men.size()));
     if (directory == tables.packed) {
       EXPECT_GT(tb_decode_bytes, 0);
     }
@@ -261,6 +270,11 @@ TEST_P(SolvedEnding, ProbeAnswersTheSolversValues) {
     }
   }
   shared->draw_value[0] = shared->draw_value[1] = 0;
+}
+
+TEST_P(SolvedEnding, ProbeAnswersTheSolversValues) {
+  Solved();
+  ExpectProbeToAnswerTheSolver(GetParam());
 }
 
 // The line the tables print from a longest win: the winner's moves, the
@@ -304,6 +318,35 @@ TEST_P(TablebaseLine, LongestLineEndsInMate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, SolvedEnding, testing::ValuesIn(kEndings),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+// One five-man ending of each family the solver can finish: two pieces
+// against one (kbnkn, whose last W indices are cut), a pawn against two
+// pieces (knnkp, whose B function reads the pawn rank-flipped), three men
+// against a bare king (kbbnk, whose waiting bishops skip the knight). Each
+// needs a gigabyte or more and minutes to solve, so they carry the label
+// slow.
+class SolvedFiveManEnding : public testing::TestWithParam<const char*> {
+ protected:
+  const solver::SolvedEnding& Solved() {
+    return solver::SolveEnding(solver::MaterialFromName(GetParam()));
+  }
+};
+
+TEST_P(SolvedFiveManEnding, ValuesAreTheBestOfTheirSuccessors) {
+  uint64_t checked = 0;
+  EXPECT_EQ(CheckValuesBySuccessors(Solved(), 10007, &checked), "");
+  EXPECT_GT(checked, 5000u);
+}
+
+TEST_P(SolvedFiveManEnding, ProbeAnswersTheSolversValues) {
+  Solved();
+  ExpectProbeToAnswerTheSolver(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveMen, SolvedFiveManEnding, testing::Values("kbnkn", "knnkp", "kbbnk"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
