@@ -1,5 +1,6 @@
-// olvane-dev bench [threads N] [cut D]: the benchmark's six searches, with
-// the total node count (the search's signature with one thread) and speed.
+// olvane-dev bench [threads N] [cut D] [hash SIZE]: the benchmark's six
+// searches, with the total node count (the search's signature with one
+// thread and the default table) and speed.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 
 #include "common/shared_state.h"
 #include "dev_commands.h"
+#include "dev_search_options.h"
+#include "search/hash_table.h"
 #include "tools/benchmark.h"
 
 int DevBench(int argc, char** argv) {
@@ -16,6 +19,7 @@ int DevBench(int argc, char** argv) {
     const std::string word = argv[i];
     if (word == "threads") threads = std::atoi(argv[i + 1]);
     if (word == "cut") cut = std::atoi(argv[i + 1]);
+    if (word == "hash") ResizeHashTable(ParseDevSize(argv[i + 1]));
   }
   shared->threads_wanted = threads;
   BenchmarkResult results[kBenchmarkPositions];

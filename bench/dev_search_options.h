@@ -13,6 +13,15 @@
 #include "search/search_settings.h"
 #include "tablebase/tablebase.h"
 
+// A size with an optional K or M suffix.
+inline int64_t ParseDevSize(const char* value) {
+  const std::string size = value;
+  int64_t bytes = std::atoll(value);
+  if (!size.empty() && (size.back() == 'M' || size.back() == 'm')) bytes *= 1048576;
+  if (!size.empty() && (size.back() == 'K' || size.back() == 'k')) bytes *= 1024;
+  return bytes;
+}
+
 struct DevSearchOptions {
   int threads = 1;
   int depth = 0;
@@ -40,11 +49,7 @@ inline int ReadDevSearchOptions(int argc, char** argv, DevSearchOptions* options
     if (word == "threads") {
       options->threads = std::atoi(value);
     } else if (word == "hash") {
-      const std::string size = value;
-      int64_t bytes = std::atoll(value);
-      if (!size.empty() && (size.back() == 'M' || size.back() == 'm')) bytes *= 1048576;
-      if (!size.empty() && (size.back() == 'K' || size.back() == 'k')) bytes *= 1024;
-      ResizeHashTable(bytes);
+      ResizeHashTable(ParseDevSize(value));
     } else if (word == "tbpath") {
       UseDevTablebases(value);
     } else if (word == "depth") {

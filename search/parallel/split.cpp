@@ -36,15 +36,10 @@ SearchBlock* FindFreeBlock(int first, int last) {
   return nullptr;
 }
 
-int CountBlocksInUse() {
-  int count = 0;
-  const int last = kBlocksPerThread * ThreadsWanted();
-  for (int i = 1; i <= last && i < kBlockTableSize; i++) {
-    const SearchBlock* block = shared->block_table[i];
-    if (block != nullptr && LoadRelaxed(const_cast<SearchBlock*>(block)->in_use)) count++;
-  }
-  return count;
-}
+// Split blocks lent out now, counted under split_lock: scanning every
+// thread's blocks at each allocation would hold the lock for hundreds of
+// cache misses.
+int blocks_in_use = 0;
 
 // What a helper needs of the parent to search the parent's node at ply p.
 void CopySplitState(SearchBlock* to, const SearchBlock* from, int p) {
@@ -195,13 +190,15 @@ SearchBlock* AllocateSplitBlock(SearchBlock* parent, int thread) {
     PrintMasked(kDisplayGeneral, "ERROR.  no SMP block can be allocated\n");
     return nullptr;
   }
-  const int in_use = CountBlocksInUse();
-  if (in_use > shared->blocks_peak) shared->blocks_peak = in_use;
+  if (blocks_in_use > shared->blocks_peak) shared->blocks_peak = blocks_in_use;
+  blocks_in_use++;
   const int p = parent->split_ply;
   StoreRelaxed(block->in_use, 1);
   StoreRelaxed(block->cut_off, uint8_t{0});
-  for (int t = 0; t < kMaxThreads; t++)
+  // Only the entries of the threads searching now are ever read.
+  for (int t = 0; t < ThreadsWanted(); t++) {
     StoreRelaxed(block->helper_blocks[t], static_cast<SearchBlock*>(nullptr));
+  }
   CopySplitState(block, parent, p);
   block->split_ply = p;
   block->list_end[p + 1] = block->move_store;
@@ -319,6 +316,7 @@ void MergeHelperResults(SearchBlock* parent, SearchBlock* helper, int value) {
   AddCounters(parent, helper);
   parent->merged_node_count += helper->node_count;
   StoreRelaxed(helper->in_use, 0);
+  blocks_in_use--;
 }
 
 void StopSplitHelpers(SearchBlock* block) {
