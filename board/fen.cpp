@@ -135,6 +135,12 @@ void SetStandardInitialPosition(PlyState* state) {
   shared->estimate_margin = 200;
   shared->positional_margin = 300;
   DeriveBitboards(state);
+  // The game starts here: a repetition of it counts like any other.
+  SearchBlock* block = shared->block_table[0];
+  if (state == &block->ply_state[0]) {
+    block->key_history_top = 0;
+    block->key_history[0] = p.hash_key;
+  }
 }
 
 // The search memory of the old game means nothing in a new position.

@@ -27,18 +27,21 @@ int CommandInfo(SearchBlock* block);
 int CommandIgnored(SearchBlock* block);
 
 // time_commands.cpp: time controls and clocks.
-int CommandLevel(SearchBlock* block);     // not built
-int CommandTime(SearchBlock* block);      // not built
-int CommandOtime(SearchBlock* block);     // not built
-int CommandTimeleft(SearchBlock* block);  // not built
-int CommandClock(SearchBlock* block);     // not built
-int CommandSettc(SearchBlock* block);     // not built
-int CommandOperator(SearchBlock* block);  // not built
-int CommandSurplus(SearchBlock* block);   // not built
-int CommandSt(SearchBlock* block);        // not built
-int CommandUsage(SearchBlock* block);     // not built
-int CommandTt(SearchBlock* block);        // not built
-int CommandFlag(SearchBlock* block);      // not built
+// A clock text: digits, each ':' moving the fields one unit up ("1:30" is
+// 90 of the last field's unit); other characters are reported and skipped.
+int ParseClockTime(const char* text);
+int CommandLevel(SearchBlock* block);
+int CommandTime(SearchBlock* block);
+int CommandOtime(SearchBlock* block);
+int CommandTimeleft(SearchBlock* block);
+int CommandClock(SearchBlock* block);
+int CommandSettc(SearchBlock* block);
+int CommandOperator(SearchBlock* block);
+int CommandSurplus(SearchBlock* block);
+int CommandSt(SearchBlock* block);
+int CommandUsage(SearchBlock* block);
+int CommandTt(SearchBlock* block);
+int CommandFlag(SearchBlock* block);
 
 // setup_commands.cpp: memory, threads, directories, tablebases.
 int CommandHash(SearchBlock* block);
@@ -55,41 +58,41 @@ int CommandSmpgroup(SearchBlock* block);
 int CommandSmproot(SearchBlock* block);
 
 // settings_commands.cpp: search and play settings.
-int CommandSd(SearchBlock* block);          // not built
-int CommandDepth(SearchBlock* block);       // not built
-int CommandSn(SearchBlock* block);          // not built
-int CommandSearch(SearchBlock* block);      // not built
-int CommandSelective(SearchBlock* block);   // not built
-int CommandExtensions(SearchBlock* block);  // not built
-int CommandSwindle(SearchBlock* block);     // not built
-int CommandAsymmetry(SearchBlock* block);   // not built
-int CommandPonder(SearchBlock* block);      // not built
-int CommandHard(SearchBlock* block);        // not built
-int CommandEasy(SearchBlock* block);        // not built
-int CommandDraw(SearchBlock* block);        // not built
-int CommandDrawscore(SearchBlock* block);   // not built
-int CommandLearn(SearchBlock* block);       // not built
-int CommandBookw(SearchBlock* block);       // not built
-int CommandMode(SearchBlock* block);        // not built
+int CommandSd(SearchBlock* block);
+int CommandDepth(SearchBlock* block);
+int CommandSn(SearchBlock* block);
+int CommandSearch(SearchBlock* block);
+int CommandSelective(SearchBlock* block);
+int CommandExtensions(SearchBlock* block);
+int CommandSwindle(SearchBlock* block);
+int CommandAsymmetry(SearchBlock* block);
+int CommandPonder(SearchBlock* block);
+int CommandHard(SearchBlock* block);
+int CommandEasy(SearchBlock* block);
+int CommandDraw(SearchBlock* block);
+int CommandDrawscore(SearchBlock* block);
+int CommandLearn(SearchBlock* block);
+int CommandBookw(SearchBlock* block);
+int CommandMode(SearchBlock* block);
 // "resign": a setting with arguments, the opponent's resignation without.
-int CommandResign(SearchBlock* block);  // not built
+int CommandResign(SearchBlock* block);
 
 // game_control_commands.cpp: steering the game, ending the program.
 int CommandNew(SearchBlock* block);
-int CommandGo(SearchBlock* block);  // not built; "go" and "move"
+int CommandGo(SearchBlock* block);  // "go" and "move"
 int CommandForce(SearchBlock* block);
-int CommandWhite(SearchBlock* block);      // not built
-int CommandBlack(SearchBlock* block);      // not built
-int CommandPlayother(SearchBlock* block);  // not built
-int CommandUndo(SearchBlock* block);       // not built
-int CommandRemove(SearchBlock* block);     // not built
-int CommandReset(SearchBlock* block);      // not built
-int CommandMn(SearchBlock* block);         // not built
-int CommandResult(SearchBlock* block);     // not built
-int CommandEnd(SearchBlock* block);        // "end" and "quit"
+int CommandWhite(SearchBlock* block);
+int CommandBlack(SearchBlock* block);
+int CommandPlayother(SearchBlock* block);
+int CommandUndo(SearchBlock* block);
+int CommandRemove(SearchBlock* block);
+int CommandReset(SearchBlock* block);
+int CommandMn(SearchBlock* block);
+int CommandResult(SearchBlock* block);
+int CommandEnd(SearchBlock* block);  // "end" and "quit"
 int CommandExit(SearchBlock* block);
 int CommandInput(SearchBlock* block);
-int CommandVariant(SearchBlock* block);  // not built
+int CommandVariant(SearchBlock* block);
 int CommandQuestion(SearchBlock* block);
 
 // position_commands.cpp: set-up, mirroring, FEN output, measurements.
@@ -113,22 +116,22 @@ int CommandPgn(SearchBlock* block);       // not built
 int CommandLog(SearchBlock* block);       // not built
 
 // protocol_commands.cpp: xboard/winboard and chess-server words.
-int CommandXboard(SearchBlock* block);    // not built; "xboard", "winboard"
-int CommandProtover(SearchBlock* block);  // not built
-int CommandPing(SearchBlock* block);      // not built
-int CommandStatus(SearchBlock* block);    // "."
+int CommandXboard(SearchBlock* block);  // "xboard", "winboard"
+int CommandProtover(SearchBlock* block);
+int CommandPing(SearchBlock* block);
+int CommandStatus(SearchBlock* block);  // "."
 int CommandAccepted(SearchBlock* block);
-int CommandRejected(SearchBlock* block);  // not built
-int CommandPost(SearchBlock* block);      // not built
-int CommandNopost(SearchBlock* block);    // not built
-int CommandHint(SearchBlock* block);      // not built
+int CommandRejected(SearchBlock* block);
+int CommandPost(SearchBlock* block);
+int CommandNopost(SearchBlock* block);
+int CommandHint(SearchBlock* block);
 int CommandBk(SearchBlock* block);
 // "beep", "bogus", "random": words of the protocol with no action.
 int CommandProtocolNoop(SearchBlock* block);
-int CommandIcs(SearchBlock* block);      // not built
-int CommandKibitz(SearchBlock* block);   // not built
-int CommandWhisper(SearchBlock* block);  // not built
-int CommandChannel(SearchBlock* block);  // not built
+int CommandIcs(SearchBlock* block);
+int CommandKibitz(SearchBlock* block);
+int CommandWhisper(SearchBlock* block);
+int CommandChannel(SearchBlock* block);
 
 // player_commands.cpp: player lists and the opponent.
 int CommandList(SearchBlock* block);
@@ -150,4 +153,4 @@ int CommandAnnotate(SearchBlock* block);  // not built
 int CommandTest(SearchBlock* block);
 int CommandEvtest(SearchBlock* block);
 int CommandBench(SearchBlock* block);
-int CommandAnalyze(SearchBlock* block);  // not built
+int CommandAnalyze(SearchBlock* block);

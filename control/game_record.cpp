@@ -132,7 +132,9 @@ bool WriteGameRecordSlot(int slot, const char* text) {
     return false;
   }
   std::fprintf(game_record_stream, "%9s\n", text);
-  std::fflush(game_record_stream);
+  // The game now ends here: slots behind it belong to moves taken back,
+  // and a later replay must not read them as this game's.
+  TruncateStream(game_record_stream, static_cast<long>(slot + 1) * kGameRecordSlotSize);
   return true;
 }
 

@@ -5,7 +5,8 @@
 // game.NNN (its moves in 10-byte slots: SAN right-aligned in nine
 // characters and a newline, or "pass") in the log directory. Slot 2(m-1) is
 // White's move m, the next slot Black's; a move taken back and replayed
-// overwrites its slot, so slots past the game's end may hold older moves.
+// overwrites its slot and cuts the file behind it, so the file never holds
+// moves past the game's end.
 // Both files of a new pair are created exclusively: a pair that exists is
 // never overwritten, and two engines in one directory never take the same
 // number. With no number free the game is kept in an unnamed temporary file.
@@ -41,8 +42,9 @@ void CloseLogFiles();
 inline int GameRecordSlot(int move_number, int wtm) {
   return 2 * (move_number - 1) + (wtm ? 0 : 1);
 }
-// Writes text into slot; a text longer than nine characters would spill
-// into the next slot and is refused.
+// Writes text into slot, which becomes the last of the record; a text
+// longer than nine characters would spill into the next slot and is
+// refused.
 bool WriteGameRecordSlot(int slot, const char* text);
 // Reads the word of slot into text (kGameRecordSlotSize bytes); false when
 // the slot holds none.

@@ -20,6 +20,26 @@ int resign_moves = 5;
 int draw_offer_moves = 5;
 int draw_acceptance = 1;
 int learn_flags = 7;
+int position_learn_trigger = 33;
+int position_learn_cutoff = -200;
+
+int draw_offers_enabled = 1;
+int opponent_draw_offer = 0;
+
+int features_done_sent = 0;
+int pending_ping = 0;
+
+int claim_time_forfeit = 0;
+
+int engine_time_spent = 0;
+int opponent_time_spent = 0;
+
+char hint_text[512] = "none";
+int pondered_score = 0;
+
+char game_tag_white[kGameTagSize] = "unknown";
+char game_tag_black[kGameTagSize] = "unknown";
+char game_tag_result[kGameTagSize] = "*";
 
 char alarm_character = 7;
 

@@ -36,6 +36,36 @@ extern int draw_offer_moves;
 extern int draw_acceptance;
 // Bit 0 book learning, bit 1 position learning, bit 2 result learning.
 extern int learn_flags;
+// Position learning: the drop in score that stores a position, and the
+// lowest previous score that still counts (centipawns).
+extern int position_learn_trigger;
+extern int position_learn_cutoff;
+
+// The engine offers draws; the opponent offered one ("draw").
+extern int draw_offers_enabled;
+extern int opponent_draw_offer;
+
+// Protocol state: "feature done=1" was sent; a "ping" number waiting for
+// its "pong" (0 = none).
+extern int features_done_sent;
+extern int pending_ping;
+
+// "flag on": claim the opponent's time forfeit.
+extern int claim_time_forfeit;
+
+// Centiseconds the last move of each side took.
+extern int engine_time_spent;
+extern int opponent_time_spent;
+
+// The SAN of the move being pondered ("hint"), and the last ponder value.
+extern char hint_text[512];
+extern int pondered_score;
+
+// PGN tags of the game: the players and the result.
+inline constexpr int kGameTagSize = 128;
+extern char game_tag_white[kGameTagSize];
+extern char game_tag_black[kGameTagSize];
+extern char game_tag_result[kGameTagSize];
 
 // Written with moves and game events to ring the terminal's bell; 0 rings
 // nothing ("alarm").

@@ -10,6 +10,7 @@
 #include "control/commands.h"
 #include "control/game_state.h"
 #include "control/output.h"
+#include "control/ponder.h"
 #include "control/tokenizer.h"
 #include "search/previous_search.h"
 #include "tools/tools.h"
@@ -114,5 +115,6 @@ int CommandBench(SearchBlock*) {
 }
 
 int CommandAnalyze(SearchBlock*) {
-  return CommandNotBuilt();
+  RunAnalyzeMode();
+  return kCommandDone;
 }

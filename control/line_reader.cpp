@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "control/game_state.h"
 #include "control/output.h"
@@ -30,6 +32,15 @@ bool typed_line_mark = false;
 // The typed line as it was taken, so that a line put into input_line later
 // by other means never passes for it.
 char typed_line[kLineBufferSize];
+
+// The sources that a running script interrupted, innermost last, each with
+// the input it had buffered and not yet handed out.
+struct InterruptedSource {
+  int source;
+  std::string pending;
+  size_t untyped;
+};
+std::vector<InterruptedSource> interrupted_sources;
 
 bool ReadingTerminal() {
   return command_source == kStandardInput && StandardInputIsTerminal();
@@ -83,6 +94,22 @@ void DropOverlongStart() {
   discarding_long_line = true;
 }
 
+// The innermost interrupted source reads on; a last partial line of the
+// script that ended joins its next line.
+void ResumeInterruptedSource() {
+  InterruptedSource outer = std::move(interrupted_sources.back());
+  interrupted_sources.pop_back();
+  if (pending_length + outer.pending.size() > kPendingInputSize - 1) {
+    ReportLongLine();
+    DropFront(pending_length);
+  }
+  std::memcpy(pending_input + pending_length, outer.pending.data(), outer.pending.size());
+  untyped_length = pending_length + outer.untyped;
+  pending_length += outer.pending.size();
+  pending_input[pending_length] = '\0';
+  command_source = outer.source;
+}
+
 int LineTaken(char* out, bool typed) {
   if (out == input_line && typed) {
     typed_line_mark = true;
@@ -123,6 +150,11 @@ int FillInputBuffer() {
   if (command_source != kStandardInput) {
     CloseSource(command_source);
     command_source = kStandardInput;
+    if (!interrupted_sources.empty()) {
+      ResumeInterruptedSource();
+      // Back in an outer script, reading simply goes on there.
+      if (command_source != kStandardInput) return kLineTaken;
+    }
     return kCommandFileEnded;
   }
   standard_input_ended = true;
@@ -150,8 +182,29 @@ int TakeInputLine(int wait, char* out) {
 }
 
 void SetCommandSource(int source) {
+  // Every interrupted script ends too; standard input's buffered lines
+  // are kept.
+  while (!interrupted_sources.empty()) {
+    if (command_source != source) CloseSource(command_source);
+    DropFront(pending_length);
+    ResumeInterruptedSource();
+  }
   if (command_source != source) CloseSource(command_source);
   command_source = source;
+}
+
+bool PushCommandSource(int source) {
+  if (interrupted_sources.size() >= kMaxNestedSources) {
+    PrintMasked(kDisplayAlways, "ERROR.  command files nested more than %d deep.\n",
+                static_cast<int>(kMaxNestedSources));
+    CloseSource(source);
+    return false;
+  }
+  interrupted_sources.push_back(
+      {command_source, std::string(pending_input, pending_length), untyped_length});
+  DropFront(pending_length);
+  command_source = source;
+  return true;
 }
 
 bool CommandSourceIsStandardInput() {

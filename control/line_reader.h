@@ -8,6 +8,8 @@
 // dropped with a message; a NUL byte becomes a blank.
 #pragma once
 
+#include <cstddef>
+
 inline constexpr int kPendingInputSize = 4096;
 
 // Answers of FillInputBuffer and TakeInputLine.
@@ -37,8 +39,14 @@ int FillInputBuffer();
 // at most once and only when PollInput reports input.
 int TakeInputLine(int wait, char* out);
 
-// Makes source the command source, closing a previous command file.
+// Makes source the command source, closing every command file open now.
 void SetCommandSource(int source);
+
+// A script run from the current source: its lines come first, then the
+// current source goes on where it was, with what it had buffered. Answers
+// false (and closes source) when scripts are nested too deep.
+inline constexpr size_t kMaxNestedSources = 16;
+bool PushCommandSource(int source);
 bool CommandSourceIsStandardInput();
 
 // Empties the pending input ("exit").

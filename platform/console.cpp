@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -10,4 +11,8 @@ void SetStdoutLineBuffered() {
 
 bool StdoutIsTerminal() {
   return isatty(STDOUT_FILENO) == 1;
+}
+
+void IgnoreInterruptSignal() {
+  std::signal(SIGINT, SIG_IGN);
 }

@@ -49,6 +49,11 @@ FILE* CreateFileExclusively(const char* path, bool* exists) {
   return stream;
 }
 
+bool TruncateStream(FILE* stream, long size) {
+  if (std::fflush(stream) != 0) return false;
+  return ftruncate(fileno(stream), size) == 0;
+}
+
 namespace {
 
 int SpawnAndWait(const char* path, char* const argv[]) {

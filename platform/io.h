@@ -34,6 +34,9 @@ void CloseSource(int source);
 // null when it exists (*exists set) or cannot be created (*exists clear).
 FILE* CreateFileExclusively(const char* path, bool* exists);
 
+// Cuts the file behind stream (flushed first) to size bytes.
+bool TruncateStream(FILE* stream, long size);
+
 // Runs text with the system's shell and waits for it; its exit status, or
 // -1 when no shell could be started.
 int RunShellCommand(const char* text);

@@ -33,5 +33,9 @@ uint64_t PhysicalMemoryBytes();
 // Standard output flushes at every newline.
 void SetStdoutLineBuffered();
 
+// From now on the interrupt signal is ignored: an interface sends it to
+// wake engines that poll for input by signal, which this one does not.
+void IgnoreInterruptSignal();
+
 // Whether standard output is a terminal (colour codes only make sense there).
 bool StdoutIsTerminal();

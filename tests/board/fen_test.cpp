@@ -220,7 +220,9 @@ TEST_F(FenTest, InitialPositionFields) {
   EXPECT_EQ(BlockZero()->key_history[0], p.hash_key);
   // The standard position built without FEN is the same position.
   EXPECT_EQ(std::memcmp(&p, &initial_.position, sizeof p), 0);
-  EXPECT_EQ(initial_.history_top, -1);
+  // Its key starts the repetition list too, so a game that comes back to
+  // the initial position three times can claim the draw.
+  EXPECT_EQ(initial_.history_top, 0);
 }
 
 TEST_F(FenTest, MaterialAndCountsOfAnUnevenPosition) {

@@ -157,7 +157,7 @@ TEST_F(ExecuteCommandTest, InterfaceWordsAreCommandsOnlyInXboardMode) {
 
 TEST_F(ExecuteCommandTest, ResultsOtherThanDone) {
   std::string output;
-  EXPECT_EQ(Run("variant normal", &output), kCommandStartSearch);
+  EXPECT_EQ(Run("variant normal", &output), kCommandDone);
   EXPECT_EQ(output, "command=[variant normal]\n");
   EXPECT_EQ(Run("go"), kCommandStartSearch);
   EXPECT_EQ(Run("move"), kCommandStartSearch);
@@ -172,8 +172,8 @@ TEST_F(ExecuteCommandTest, ResultsOtherThanDone) {
 
 TEST_F(ExecuteCommandTest, ACommandNotBuiltSaysSoInOneLine) {
   std::string output;
-  EXPECT_EQ(Run("sd 9", &output), kCommandDone);
-  EXPECT_EQ(output, "ERROR.  command \"sd\" is not available in this version.\n");
+  EXPECT_EQ(Run("edit", &output), kCommandDone);
+  EXPECT_EQ(output, "ERROR.  command \"edit\" is not available in this version.\n");
 }
 
 TEST_F(ExecuteCommandTest, PerftCountsFromTheGamePosition) {

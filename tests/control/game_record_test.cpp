@@ -194,8 +194,8 @@ class GameRecordTest : public LogFilesTest {
 };
 
 TEST_F(GameRecordTest, SlotsAreNineCharactersRightAlignedAndANewline) {
-  EXPECT_TRUE(WriteGameRecordSlot(1, "Nf6"));
   EXPECT_TRUE(WriteGameRecordSlot(0, "exd8=Q+"));
+  EXPECT_TRUE(WriteGameRecordSlot(1, "Nf6"));
   EXPECT_EQ(directory_.Read("game.001"), "  exd8=Q+\n      Nf6\n");
   char text[kGameRecordSlotSize];
   ASSERT_TRUE(ReadGameRecordSlot(1, text));

@@ -168,10 +168,10 @@ TEST_F(RcFileTest, LinesRunInOrderAndUnknownOnesAreReported) {
   directory_.Write("olvane.rc",
                    "# settings\nsd 9\nfoo\n!touch " + directory_.File("ran") + "\nhard\n");
   EXPECT_EQ(Run(),
-            "ERROR.  command \"sd\" is not available in this version.\n"
+            "search depth set to 9.\n"
             "ERROR \"foo\" is unknown rc-file option\n"
             "shell command ignored: only a line typed at the console runs one.\n"
-            "ERROR.  command \"hard\" is not available in this version.\n");
+            "pondering enabled.\n");
   EXPECT_FALSE(directory_.Exists("ran"));
   EXPECT_TRUE(CommandSourceIsStandardInput());
 }

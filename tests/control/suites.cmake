@@ -8,3 +8,13 @@ foreach(case xboard_environment xboard_first_word order_of_settings rc_shell_esc
   set_tests_properties(control_startup_${case} PROPERTIES TIMEOUT 60
     PASS_REGULAR_EXPRESSION "PASS: ${case}" FAIL_REGULAR_EXPRESSION "FAIL:")
 endforeach()
+
+# Whole games end to end: a console game, interface sessions with
+# pondering, a ping during a search, and analyze mode.
+set(control_game_script ${CMAKE_CURRENT_LIST_DIR}/e2e/game.sh)
+foreach(case console_game xboard_ponder xboard_ping_while_thinking xboard_analyze)
+  add_test(NAME control_game_${case}
+    COMMAND sh ${control_game_script} $<TARGET_FILE:olvane> ${case})
+  set_tests_properties(control_game_${case} PROPERTIES TIMEOUT 60
+    PASS_REGULAR_EXPRESSION "PASS: ${case}" FAIL_REGULAR_EXPRESSION "FAIL:")
+endforeach()

@@ -46,9 +46,9 @@ order_of_settings)
   printf 'sd 1\n' >rc/olvane.rc
   printf 'hard\n' >olvane.cpf
   printf 'st 5\nquit\n' | OLVANE_RC_PATH=rc "$olvane" sn >out 2>&1 || fail "exit status $?"
-  in_order '"sn" is not available' '"sd" is not available' 'Olvane v1.0 (1 cpus)' \
+  in_order 'usage:  sn <nodes>' 'search depth set to 1.' 'Olvane v1.0 (1 cpus)' \
     'using default personality file "olvane.cpf"' 'Loading personality file ./olvane.cpf' \
-    '"hard" is not available' '"st" is not available'
+    'pondering enabled.' 'search time set to 5.00.'
   ;;
 rc_shell_escape)
   printf '!touch ran\n' >olvane.rc
@@ -75,12 +75,12 @@ two_engines)
     fail "the two engines share a pair: $(ls)"
   ;;
 continue_last_game)
-  printf 'e4\nquit\n' | "$olvane" >out 2>&1
+  printf 'sd 1\ne4\nquit\n' | "$olvane" >out 2>&1
   cp log.001 before
-  printf 'd4\nquit\n' | "$olvane" c >out 2>&1 || fail "exit status $?"
+  printf 'sd 1\nd4\nquit\n' | "$olvane" c >out 2>&1 || fail "exit status $?"
   [ ! -e log.002 ] || fail "continuing opened a new pair"
   head -c "$(wc -c <before)" log.001 | cmp -s - before || fail "the continued log was overwritten"
-  grep -q -F 'White(1): d4' log.001 || fail "the continued log was not written"
+  grep -q -E 'White\([12]\): d4' log.001 || fail "the continued log was not written"
   ;;
 *)
   fail "unknown case $case_name"
