@@ -13,9 +13,6 @@
 #include "control/output.h"
 #include "search/hash_table.h"
 
-int position_learn_trigger = 33;
-int position_learn_cutoff = -200;
-
 namespace {
 
 constexpr uint64_t kValueField = 0x1ffff;

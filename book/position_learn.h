@@ -35,11 +35,6 @@ struct PositionRingHeader {
   int last_learned_slot;
 };
 
-// Store when a value falls by at least the trigger from a previous value
-// not below the cutoff (centipawns; the "learn" command sets both).
-extern int position_learn_trigger;
-extern int position_learn_cutoff;
-
 // The data word of an exact entry with move, draft (depth x 60) and value
 // from the side to move's view; value and draft are kept within what an
 // entry can hold.
