@@ -2,10 +2,11 @@
 //
 // The command processor and its tokens, the input buffer and the input hook
 // of the search, masked output and the formatters, the search output lines,
-// the game record and logs, the directories, the memory and tablebase
-// settings, the FEN writer, the game state the search reads, personality
-// files and the player lists, and start-up. The command families' handlers
-// and the game loop are this module's own.
+// the game record and logs, the PGN reader and the game's tag texts, the
+// directories, the memory and tablebase settings, the FEN writer, the game
+// state the search reads, personality files and the player lists, and
+// start-up. The command families' handlers and the game loop are this
+// module's own.
 #pragma once
 
 #include "control/commands.h"
@@ -17,6 +18,7 @@
 #include "control/line_reader.h"
 #include "control/output.h"
 #include "control/personality.h"
+#include "control/pgn_reader.h"
 #include "control/player_lists.h"
 #include "control/position_commands.h"
 #include "control/search_output.h"

@@ -37,9 +37,6 @@ int opponent_time_spent = 0;
 char hint_text[512] = "none";
 int pondered_score = 0;
 
-char game_tag_white[kGameTagSize] = "unknown";
-char game_tag_black[kGameTagSize] = "unknown";
-char game_tag_result[kGameTagSize] = "*";
 
 char alarm_character = 7;
 

@@ -3,6 +3,7 @@
 
 #include "common/move.h"
 #include "common/position.h"
+#include "control/game_tags.h"
 
 // Analyze mode is running.
 extern int analysis_mode;
@@ -61,11 +62,8 @@ extern int opponent_time_spent;
 extern char hint_text[512];
 extern int pondered_score;
 
-// PGN tags of the game: the players and the result.
-inline constexpr int kGameTagSize = 128;
-extern char game_tag_white[kGameTagSize];
-extern char game_tag_black[kGameTagSize];
-extern char game_tag_result[kGameTagSize];
+// The game's PGN tags (players, result) are in control/game_tags.h.
+inline constexpr int kGameTagSize = kTagTextSize;
 
 // Written with moves and game events to ring the terminal's bell; 0 rings
 // nothing ("alarm").

@@ -1,31 +1,392 @@
 // The game record, PGN games and tags, and the log files.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "board/fen.h"
+#include "board/make_move.h"
+#include "board/notation.h"
+#include "book/book_progress.h"
+#include "common/shared_state.h"
 #include "control/command_handlers.h"
 #include "control/commands.h"
+#include "control/directories.h"
+#include "control/file_lines.h"
+#include "control/game_record.h"
+#include "control/game_state.h"
+#include "control/game_tags.h"
+#include "control/output.h"
+#include "control/pgn_reader.h"
+#include "control/position_commands.h"
+#include "control/tokenizer.h"
+#include "search/previous_search.h"
+
+namespace {
+
+constexpr int kPgnLineWidth = 60;
+
+// A FEN tag sets up the game as "setboard" does; a bad FEN then leaves the
+// initial position rather than the start of the last game.
+void SetUpGameFromFenTag(const char* fen) {
+  start_fen[0] = '\0';
+  if (ComposeInputLine("setboard %s", fen)) ExecuteCommand(shared->block_table[0]);
+}
+
+// start_fen (four fields or more, blanks as they come) as the six-field FEN
+// that PGN readers expect. Move numbers restart at 1 in the saved move text,
+// so the counters do too.
+std::string FormatPgnFen(const char* fen) {
+  std::string fields[4] = {"8/8/8/8/8/8/8/8", "w", "-", "-"};
+  const char* c = fen;
+  for (int count = 0; count < 4; count++) {
+    c += std::strspn(c, " \t;");
+    const size_t length = std::strcspn(c, " \t;");
+    if (length == 0) break;
+    fields[count].assign(c, length);
+    c += length;
+  }
+  return fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3] + " 0 1";
+}
+
+// The half-moves of the game so far.
+int HalfMovesPlayed() {
+  return 2 * shared->move_number - wtm - 1;
+}
+
+bool GameBeganWithBlack() {
+  char first[kGameRecordSlotSize];
+  const bool started = shared->move_number > 1 || !wtm;
+  return started && ReadGameRecordSlot(0, first) && std::strcmp(first, "pass") == 0;
+}
+
+void WriteSetUpTags(FILE* out, bool began_with_black) {
+  std::string fen;
+  if (start_fen[0] != '\0') {
+    fen = FormatPgnFen(start_fen);
+  } else if (began_with_black) {
+    fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
+  } else {
+    return;
+  }
+  std::fprintf(out, "[FEN \"%s\"]\n[SetUp \"1\"]\n", fen.c_str());
+}
+
+void WriteMoveText(FILE* out, bool began_with_black) {
+  std::string line = began_with_black ? "1... " : "";
+  const int played = HalfMovesPlayed();
+  for (int slot = began_with_black ? 1 : 0; slot < played; slot++) {
+    char text[kGameRecordSlotSize];
+    if (!ReadGameRecordSlot(slot, text)) break;
+    if (slot % 2 == 0) line += std::to_string(slot / 2 + 1) + ". ";
+    line += text;
+    line += ' ';
+    if (line.size() >= static_cast<size_t>(kPgnLineWidth)) {
+      std::fprintf(out, "%s\n", line.c_str());
+      line.clear();
+    }
+  }
+  std::fprintf(out, "%s%s\n", line.c_str(), game_tag_result);
+}
+
+// Reading ends with a summary of where the clock stands.
+void FinishReading() {
+  moves_since_book = 0;
+  shared->moves_to_control = shared->control_moves - shared->move_number + 1;
+  while (shared->moves_to_control <= 0 && shared->later_control_moves != 0) {
+    shared->moves_to_control += shared->later_control_moves;
+  }
+  std::printf("NOTICE: %d moves to next time control\n", shared->moves_to_control);
+  shared->side_at_root = wtm ^ 1;
+}
+
+// Only when the reader will wait for a new line.
+void PromptForMove(FILE* stream) {
+  const char* rest = pgn_line_buffer + std::strspn(pgn_line_buffer, " \t");
+  if (stream != stdin || (pgn_line_pending && *rest != '\0')) return;
+  std::printf("read.%s(%d): ", wtm ? "White" : "Black", shared->move_number);
+  std::fflush(stdout);
+}
+
+void PlayReadMove(SearchBlock* block, Move move, bool from_file) {
+  char san[kMaxMoveTextLength + 1];
+  std::snprintf(san, sizeof san, "%s", FormatMoveText(block, move, 0, wtm));
+  if (from_file) {
+    std::printf("%s ", san);
+    if (!wtm && shared->move_number % 8 == 0) std::printf("\n");
+  }
+  WriteGameRecordSlot(GameRecordSlot(shared->move_number, wtm), san);
+  PlayGameMove(block, move, wtm);
+  game_in_progress = 1;
+  if (!wtm) shared->move_number++;
+  wtm ^= 1;
+}
+
+// The move text of one game, up to its result, the next game's tags, an
+// illegal move in a file, "exit" or the end of the input.
+void ReadMoves(SearchBlock* block, FILE* stream, int item) {
+  const bool from_file = stream != stdin;
+  for (; item == kPgnMoveToken && pgn_result_text[0] == '\0'; item = NextPgnItem(stream, 0)) {
+    const Move move = ParseMoveToken(block, input_line, 0, wtm);
+    if (move == kExitToken) return;
+    if (move != 0) {
+      PlayReadMove(block, move, from_file);
+    } else if (!from_file) {
+      std::printf("illegal move.\n");
+    } else {
+      std::printf("\n");
+      PrintMasked(kDisplayAlways,
+                  "ERROR.  line %d: illegal move \"%s\", rest of the game skipped.\n",
+                  NextPgnItem(stream, kPgnLineNumber), input_line);
+      return;
+    }
+    PromptForMove(stream);
+  }
+}
+
+// A game with tags but no FEN tag starts from the initial position, whatever
+// position the last game was set up from.
+void StartFromInitialPosition(SearchBlock* block) {
+  start_fen[0] = '\0';
+  SetStartPosition(&block->ply_state[0]);
+  block->key_history_top = 0;
+  block->key_history[0] = block->position.hash_key;
+  shared->move_number = 1;
+  wtm = 1;
+}
+
+std::string LogFileName(const char* kind, int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "/%s.%03d", kind, number);
+  return log_directory + std::string(name);
+}
+
+// The game so far moves into the new record, so the game survives.
+void CopyGameRecord(FILE* from, FILE* to) {
+  if (from == nullptr || to == nullptr) return;
+  std::rewind(from);
+  char bytes[4096];
+  for (size_t count; (count = std::fread(bytes, 1, sizeof bytes, from)) > 0;) {
+    std::fwrite(bytes, 1, count, to);
+  }
+  std::fflush(to);
+}
+
+void SwitchLogOn() {
+  FILE* log = nullptr;
+  FILE* game = nullptr;
+  const int number = CreateLogPair(log_directory, 1, &log, &game);
+  if (number == 0) {
+    PrintMasked(kDisplayAlways, "ERROR.  no new log file can be made in %s.\n", log_directory);
+    return;
+  }
+  CopyGameRecord(game_record_stream, game);
+  if (log_stream != nullptr) std::fclose(log_stream);
+  if (game_record_stream != nullptr) std::fclose(game_record_stream);
+  log_stream = log;
+  game_record_stream = game;
+  log_number = number;
+}
+
+void SwitchLogOff() {
+  if (log_stream == nullptr) return;
+  std::fclose(log_stream);
+  log_stream = nullptr;
+  std::remove(LogFileName("log", log_number).c_str());
+}
+
+// The last count lines of the current log, to standard output or a file.
+void PrintLastLogLines(int count, const char* file_name) {
+  if (log_stream != nullptr) std::fflush(log_stream);
+  FILE* log = std::fopen(LogFileName("log", log_number).c_str(), "rb");
+  if (log == nullptr) return;
+  std::deque<std::string> lines;
+  std::string line;
+  for (int c; (c = std::getc(log)) != EOF;) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+    if (lines.size() > static_cast<size_t>(count < 0 ? 0 : count)) lines.pop_front();
+  }
+  if (!line.empty() && count > 0) {
+    lines.push_back(line);
+    if (lines.size() > static_cast<size_t>(count)) lines.pop_front();
+  }
+  std::fclose(log);
+  FILE* out = stdout;
+  if (file_name != nullptr) {
+    out = std::fopen(file_name, "wb");
+    if (out == nullptr) {
+      std::printf("unable to open %s for write.\n", file_name);
+      return;
+    }
+  }
+  for (const std::string& text : lines) std::fprintf(out, "%s\n", text.c_str());
+  if (out != stdout) std::fclose(out);
+  std::fflush(stdout);
+}
+
+}  // namespace
 
 int CommandSavegame(SearchBlock*) {
-  return CommandNotBuilt();
+  RetokenizeInputLine(" \t=");
+  FILE* out = stdout;
+  if (token_count > 1) {
+    out = std::fopen(tokens[1], "wb");
+    if (out == nullptr) {
+      std::printf("unable to open %s for write.\n", tokens[1]);
+      return kCommandDone;
+    }
+  }
+  const bool began_with_black = GameBeganWithBlack();
+  WriteGameTagLines(out);
+  WriteSetUpTags(out, began_with_black);
+  std::fprintf(out, "\n");
+  WriteMoveText(out, began_with_black);
+  if (out != stdout) std::fclose(out);
+  std::printf("PGN save complete.\n");
+  return kCommandDone;
 }
 
 int CommandHistory(SearchBlock*) {
-  return CommandNotBuilt();
+  std::printf("    white       black\n");
+  const int played = HalfMovesPlayed();
+  for (int slot = 0; slot < played; slot++) {
+    char text[kGameRecordSlotSize];
+    if (!ReadGameRecordSlot(slot, text)) std::strcpy(text, "?");
+    if (slot % 2 == 0) std::printf("%3d", slot / 2 + 1);
+    std::printf("  %-10s", text);
+    if (slot % 2 == 1) std::printf("\n");
+  }
+  if (!wtm) std::printf("  ...\n");
+  return kCommandDone;
 }
 
-int CommandRead(SearchBlock*) {
-  return CommandNotBuilt();
+int CommandRead(SearchBlock* block) {
+  RetokenizeInputLine(" \t=");
+  const bool append = std::strcmp(tokens[0], "reada") == 0;
+  ponder_move = 0;
+  previous_pv.pathl = 0;
+  previous_pv.depth_found = 0;
+  FILE* stream = stdin;
+  if (token_count > 1) {
+    stream = std::fopen(tokens[1], "rb");
+    if (stream == nullptr) {
+      std::printf("file %s does not exist.\n", tokens[1]);
+      return kCommandDone;
+    }
+  } else {
+    std::printf("type \"exit\" to terminate.\n");
+  }
+  if (!append) {
+    SetStartPosition(&block->ply_state[0]);
+    block->key_history_top = 0;
+    block->key_history[0] = block->position.hash_key;
+    shared->move_number = 1;
+    wtm = 1;
+  }
+  NextPgnItem(nullptr, 0);
+  pgn_fen_tag_action = SetUpGameFromFenTag;
+  bool tags = false;
+  int item;
+  do {
+    PromptForMove(stream);
+    item = NextPgnItem(stream, kPgnMovesOnly);
+    tags = tags || item == kPgnTagLine;
+  } while (item == kPgnTagLine);
+  const bool fen_tag = game_tag_fen[0] != '\0';
+  pgn_fen_tag_action = nullptr;
+  if (item == kPgnEndOfFile) {
+    if (stream != stdin) std::fclose(stream);
+    return kCommandDone;
+  }
+  if (tags && !fen_tag && !append && start_fen[0] != '\0') StartFromInitialPosition(block);
+  ReadMoves(block, stream, item);
+  // The echoed moves of a file end their line before the notice.
+  if (stream != stdin) std::printf("\n");
+  FinishReading();
+  if (stream != stdin) std::fclose(stream);
+  return kCommandDone;
 }
 
-int CommandLoad(SearchBlock*) {
-  return CommandNotBuilt();
+int CommandLoad(SearchBlock* block) {
+  RetokenizeInputLine(" \t=");
+  if (token_count < 3) {
+    std::printf("usage:  input <filename> title\n");
+    return kCommandDone;
+  }
+  std::string title = tokens[2];
+  FILE* file = std::fopen(tokens[1], "rb");
+  if (file == nullptr) {
+    std::printf("file does not exist.\n");
+    return kCommandDone;
+  }
+  const std::string name = tokens[1];
+  char line[kLineBufferSize];
+  char words[2][kTokenSize];
+  bool found_title = false;
+  while (ReadFileLine(file, line, sizeof line, name.c_str())) {
+    std::snprintf(words[0], sizeof words[0], "%.*s", kMaxTokenLength,
+                  line + std::strspn(line, " \t;"));
+    words[0][std::strcspn(words[0], " \t;\n")] = '\0';
+    if (!found_title) {
+      found_title = std::strcmp(words[0], "title") == 0 && std::strstr(line, title.c_str());
+      continue;
+    }
+    if (std::strcmp(words[0], "setboard") == 0) {
+      if (ComposeInputLine("%s", line)) ExecuteCommand(block);
+      break;
+    }
+  }
+  std::fclose(file);
+  return kCommandDone;
 }
 
 int CommandTags(SearchBlock*) {
-  return CommandNotBuilt();
+  WriteGameTagLines(stdout);
+  std::fflush(stdout);
+  return kCommandDone;
 }
 
 int CommandPgn(SearchBlock*) {
-  return CommandNotBuilt();
+  if (token_count < 3) {
+    std::printf("usage:  pgn <tag> <value>\n");
+    return kCommandDone;
+  }
+  const char* name = tokens[1];
+  char* joined = nullptr;
+  if (std::strcmp(name, "Event") == 0) joined = game_tag_event;
+  if (std::strcmp(name, "Site") == 0) joined = game_tag_site;
+  if (std::strcmp(name, "White") == 0) joined = game_tag_white;
+  if (std::strcmp(name, "Black") == 0) joined = game_tag_black;
+  if (joined != nullptr) {
+    std::string text;
+    for (int i = 2; i < token_count; i++) text += std::string(tokens[i]) + " ";
+    StoreTagText(joined, text.c_str());
+    return kCommandDone;
+  }
+  if (std::strcmp(name, "Round") == 0) StoreTagText(game_tag_round, tokens[2]);
+  if (std::strcmp(name, "WhiteElo") == 0) StoreTagText(game_tag_white_elo, tokens[2]);
+  if (std::strcmp(name, "BlackElo") == 0) StoreTagText(game_tag_black_elo, tokens[2]);
+  return kCommandDone;
 }
 
 int CommandLog(SearchBlock*) {
-  return CommandNotBuilt();
+  RetokenizeInputLine(" \t=");
+  if (token_count < 2) {
+    std::printf("usage:  log on|off|n [filename]\n");
+    return kCommandDone;
+  }
+  if (std::strcmp(tokens[1], "on") == 0) {
+    SwitchLogOn();
+  } else if (std::strcmp(tokens[1], "off") == 0) {
+    SwitchLogOff();
+  } else {
+    PrintLastLogLines(std::atoi(tokens[1]), token_count > 2 ? tokens[2] : nullptr);
+  }
+  return kCommandDone;
 }

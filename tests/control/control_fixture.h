@@ -167,6 +167,7 @@ class ControlStateGuard {
     log_stream = log_;
     new_game_requested = 0;
     force_mode = 0;
+    game_in_progress = 0;
   }
 
  private:

@@ -81,7 +81,8 @@ TEST_F(LogFilesTest, ContinueAppendsToTheLastLogAndReplaysItsGame) {
   MakePairs(4, "earlier output\n");
   const std::string output = Start(1);
   EXPECT_EQ(log_number, 4);
-  EXPECT_NE(output.find("\"read\""), std::string::npos) << "the replay is a read command";
+  EXPECT_NE(output.find("e4 \n"), std::string::npos) << "the game is replayed by \"read\"";
+  EXPECT_EQ(wtm, 0);
   testing::internal::CaptureStdout();
   PrintMasked(kDisplayAlways, "more\n");
   testing::internal::GetCapturedStdout();
