@@ -1,6 +1,6 @@
-// olvane-dev bench [threads N] [cut D] [hash SIZE]: the benchmark's six
-// searches, with the total node count (the search's signature with one
-// thread and the default table) and speed.
+// olvane-dev bench [threads N] [cut D] [hash SIZE] [smpgroup N] [smpmin P]:
+// the benchmark's six searches, with the total node count (the search's
+// signature with one thread and the default table) and speed.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +19,8 @@ int DevBench(int argc, char** argv) {
     const std::string word = argv[i];
     if (word == "threads") threads = std::atoi(argv[i + 1]);
     if (word == "cut") cut = std::atoi(argv[i + 1]);
+    if (word == "smpgroup") shared->split_group_size = std::atoi(argv[i + 1]);
+    if (word == "smpmin") shared->split_min_depth = 60 * std::atoi(argv[i + 1]);
     if (word == "hash") ResizeHashTable(ParseDevSize(argv[i + 1]));
   }
   shared->threads_wanted = threads;

@@ -9,7 +9,7 @@
 #include "common/search_block.h"
 
 // edit_commands.cpp: placing men one at a time.
-int CommandEdit(SearchBlock* block);  // not built
+int CommandEdit(SearchBlock* block);
 
 // display_commands.cpp: what is printed and how.
 int CommandDisplay(SearchBlock* block);

@@ -37,7 +37,6 @@ int opponent_time_spent = 0;
 char hint_text[512] = "none";
 int pondered_score = 0;
 
-
 char alarm_character = 7;
 
 Position position_at_move_start;
