@@ -74,6 +74,24 @@ unusable_directory)
   grep -q -F 'learning position' out && fail "stored without the log"
   [ "$(words position.bin 0 8 | tr '\n' ' ')" = "0 -1 " ] || fail "header $(words position.bin 0 8)"
   ;;
+damaged_files)
+  # A ring whose header claims 65535 records over a few bytes of text, and
+  # logs of binary junk: the program searches (loading the ring) and stores
+  # without a fault, and the ring is sound again afterwards.
+  { printf '\377\377\000\000\005\000\000\000'; printf 'not a ring of learned positions %s' x; } \
+    >position.bin
+  printf '\000\001\002\377' >position.lrn
+  printf '\377\376' >book.lrn
+  printf 'sd 2\nponder off\ngo\nstore 0.5\nquit\n' | "$olvane" >out 2>&1 ||
+    fail "exit status $?"
+  grep -q -F 'learning position, wtm=0  value=50' out || fail "no store message"
+  [ "$(words position.bin 0 8 | tr '\n' ' ')" = "65536 6 " ] || fail "header $(words position.bin 0 8)"
+  [ "$(wc -c <position.bin)" -eq $((8 + 16 * 7)) ] || fail "position.bin is $(wc -c <position.bin) bytes"
+  [ "$(words position.bin $((8 + 16 * 6)) 8 | tr '\n' ' ')" = "$((50 + 65536 + 3300 * 131072)) 402653184 " ] ||
+    fail "entry $(words position.bin $((8 + 16 * 6)) 8)"
+  [ "$(head -c 4 position.lrn | od -A n -t x1 | tr -d ' ')" = "000102ff" ] || fail "position.lrn rewritten"
+  grep -q -F '{50 0 3300}' position.lrn || fail "no log entry"
+  ;;
 lost_book_line)
   # The engine plays White from a book whose line 2. Ba6 loses a bishop;
   # Black had a choice after 1. e4. After two searches out of the book the
