@@ -209,6 +209,16 @@ TEST_F(ImportTest, ReadOnlyBookCountsNothingAndSummariesAlwaysShow) {
   EXPECT_EQ(Import("games.lrn"), ".\nadded 0 learned book lines to book.bin\n");
   EXPECT_EQ(Bytes("book.bin"), before);
   EXPECT_EQ(ReadText("book.lrn"), "");
+
+  // A position.bin that refuses update stores nothing and says so.
+  position_store_writable = false;
+  WriteText("positions.lrn",
+            "position\n[White \"\"]\n[Black \"\"]\n[Date \"2020.01.02\"]\n"
+            "setboard rnbqkbnr/pppppppp/////PPPPPPPP/RNBQKBNR/ w KQkq\n{150 0 3300}\n");
+  EXPECT_EQ(Import("positions.lrn"),
+            "ERROR  position.bin cannot be written, nothing imported\n"
+            "added 0 new positions to position.bin\n      0 total positions in position.bin\n");
+  EXPECT_EQ(ReadText("position.lrn"), "position\n");
 }
 
 // ---- book.lrn -----------------------------------------------------------
