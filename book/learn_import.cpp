@@ -68,9 +68,11 @@ void TakePlayerName(const std::string& line) {
   const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
   if (close == std::string::npos) return;
   const std::string name = line.substr(open + 1, close - open - 1);
-  if (line.find("White") != std::string::npos) {
+  // The tag's own name, so that a player called "White..." is no White tag.
+  const std::string tag = line.substr(0, open);
+  if (tag.find("White") != std::string::npos) {
     StoreTagText(game_tag_white, name.c_str());
-  } else if (line.find("Black") != std::string::npos) {
+  } else if (tag.find("Black") != std::string::npos) {
     StoreTagText(game_tag_black, name.c_str());
   }
 }
@@ -165,6 +167,14 @@ MovesEnd ReadEntryMoves(SearchBlock* block, ImportReader* reader, bool* white_mo
     moves_since_book = 0;
     PlayGameMove(block, move, wtm);
     wtm ^= 1;
+  }
+}
+
+// Past the '{' of an entry whose moves were refused, so that the next
+// entry starts where it should.
+void SkipToValues(ImportReader* reader) {
+  int c;
+  while ((c = ReadImportChar(reader)) != EOF && c != '{') {
   }
 }
 
@@ -361,6 +371,7 @@ void ReapplyBookLearnFile(SearchBlock* block, int token_count, const char* const
     bool white_moved_last = false;
     const MovesEnd end = ReadEntryMoves(block, &reader, &white_moved_last);
     if (end == MovesEnd::kEndOfFile) break;
+    if (end == MovesEnd::kBadEntry) SkipToValues(&reader);
     const int values_line = reader.line_number + 1;
     const std::string rest = RestOfLine(&reader);
     if (end == MovesEnd::kBadEntry) continue;
@@ -373,6 +384,8 @@ void ReapplyBookLearnFile(SearchBlock* block, int token_count, const char* const
   }
   std::fclose(stream);
   shared->move_number = 1;
+  // The record holds the last entry's game, which is not the game's.
+  WriteGameRecordSlot(0, "");
   PrintMasked(kDisplayAlways, "\nadded %d learned book lines to book.bin\n", added);
 }
 
@@ -428,7 +441,10 @@ void RunImportCommand(SearchBlock* block, int token_count, const char* const* to
   const std::string first = FirstWordOf(stream);
   std::fclose(stream);
   if (first.empty()) return;
+  // The import learns as if from games, but the game's own players and
+  // book learning setting are the user's.
   const SavedPlayers players = SavePlayers();
+  const int book_learning = learn_flags & kBookLearning;
   const int count = static_cast<int>(words.size());
   if (first == "position") {
     MergePositionLearnFile(block, count, texts);
@@ -438,6 +454,8 @@ void RunImportCommand(SearchBlock* block, int token_count, const char* const* to
     StoreAnalysisScoresInBook(block, count, texts);
   }
   RestorePlayers(players);
+  learn_flags = (learn_flags & ~kBookLearning) | book_learning;
   SetStartPosition(&block->ply_state[0]);
   shared->move_number = 1;
+  moves_since_book = 0;
 }

@@ -265,18 +265,23 @@ TEST_F(BookLrnImportTest, AnImportEqualsTheLearningItRecords) {
   WriteBook(LearningBook());
   OpenFiles();
   StoreTagText(game_tag_white, "Player");
+  // Book learning off for the game: the import learns all the same.
+  learn_flags = 6;
   WriteText("games.lrn", log);
   EXPECT_EQ(Import("games.lrn", "clear"), ".\nadded 2 learned book lines to book.bin\n");
   EXPECT_EQ(Bytes("book.bin"), learned);
   EXPECT_EQ(ReadText("book.lrn"), log);
-  // The ratings stay as the last entry set them; the game's players and
-  // the start position come back.
+  // The ratings stay as the last entry set them; the game's players, its
+  // learning setting and the start position come back.
   EXPECT_EQ(rating_self, -400);
   EXPECT_EQ(rating_opponent, 0);
   EXPECT_STREQ(game_tag_white, "Player");
   EXPECT_EQ(shared->move_number, 1);
   EXPECT_EQ(wtm, 1);
-  EXPECT_EQ(moves_since_book, 11);
+  EXPECT_EQ(moves_since_book, 0);
+  EXPECT_EQ(learn_flags, 6);
+  char slot[kGameRecordSlotSize];
+  EXPECT_FALSE(ReadGameRecordSlot(0, slot));
 
   // "clear" first puts every learned value back to nothing: importing no
   // entry gives the fresh book and an empty log.
@@ -290,24 +295,26 @@ TEST_F(BookLrnImportTest, BadEntriesAreSkippedWithTheirLineNumber) {
   WriteBook(LearningBook());
   OpenFiles();
   const std::string tags = "[White \"a\"]\n[Black \"b\"]\n[Date \"2020.01.02\"]\n";
-  WriteText("games.lrn", tags + " e4 e5 Ke3 Nc6 {-200 6 0}\n" +    // lines 1-4
-                             tags + " e4 e5\n Nf3 {-200 x 0}\n" +  // lines 5-9
-                             tags + " e4 e5 {-200 6 99999}\n" +    // lines 10-13
-                             tags + " e4\n\n e5 {-100 7 40}\n" +   // lines 14-19
-                             tags + " e4 e5 {-300 6");             // cut short
+  // A Black player whose name begins like the other tag.
+  const std::string good_tags = "[White \"a\"]\n[Black \"Whitehead\"]\n[Date \"2020.01.02\"]\n";
+  WriteText("games.lrn", tags + " e4 e5 Ke3 Nc6\n d4 {-200 6 0}\n" +   // lines 1-5
+                             tags + " e4 e5\n Nf3 {-200 x 0}\n" +      // lines 6-10
+                             tags + " e4 e5 {-200 6 99999}\n" +        // lines 11-14
+                             good_tags + " e4\n\n e5 {-100 7 40}\n" +  // lines 15-20
+                             tags + " e4 e5 {-300 6");                 // cut short
   const std::string output = Import("games.lrn");
   EXPECT_NE(output.find("bad move /Ke3/ in book learning entry, skipped\nline number 4\n"),
             std::string::npos)
       << output;
-  EXPECT_NE(output.find("bad value, depth or rating\nline number 9\n"), std::string::npos)
+  EXPECT_NE(output.find("bad value, depth or rating\nline number 10\n"), std::string::npos)
       << output;
-  EXPECT_NE(output.find("bad value, depth or rating\nline number 13\n"), std::string::npos)
+  EXPECT_NE(output.find("bad value, depth or rating\nline number 14\n"), std::string::npos)
       << output;
   // The entry cut short in its values is reported too.
-  EXPECT_NE(output.find("bad value, depth or rating\nline number 23\n"), std::string::npos);
+  EXPECT_NE(output.find("bad value, depth or rating\nline number 24\n"), std::string::npos);
   EXPECT_NE(output.find("added 1 learned book lines"), std::string::npos) << output;
   // Only the good entry was learned and logged, under its players.
-  EXPECT_EQ(ReadText("book.lrn").substr(0, 24), "[White \"a\"]\n[Black \"b\"]\n");
+  EXPECT_EQ(ReadText("book.lrn").substr(0, 32), "[White \"a\"]\n[Black \"Whitehead\"]\n");
   EXPECT_NE(ReadText("book.lrn").find(" e4 e5 {-100 7 40}\n"), std::string::npos);
   EXPECT_EQ(rating_self, 40);
 }
