@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr size_t kTagLineLimit = 80;
+// Tag lines too: a player's name may take 127 characters of its own.
 constexpr size_t kEntryLineLimit = kMaxLineLength;
 // The game record that book learning walks holds no more half-moves.
 constexpr int kMaxEntryHalfMoves = 512;
@@ -83,11 +83,11 @@ bool ReadEntryTags(ImportReader* reader) {
   std::string line;
   bool too_long = false;
   do {
-    if (!ReadImportLine(reader, &line, kTagLineLimit, &too_long)) return false;
+    if (!ReadImportLine(reader, &line, kEntryLineLimit, &too_long)) return false;
   } while (line.find_first_not_of(' ') == std::string::npos);
   TakePlayerName(line);
   for (int i = 1; i < 3; i++) {
-    if (!ReadImportLine(reader, &line, kTagLineLimit, &too_long)) return false;
+    if (!ReadImportLine(reader, &line, kEntryLineLimit, &too_long)) return false;
     TakePlayerName(line);
   }
   return true;

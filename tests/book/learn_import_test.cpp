@@ -357,7 +357,8 @@ class PositionLrnImportTest : public ImportTest {
 
 TEST_F(PositionLrnImportTest, ExportedAndImportedAgainIsByteIdentical) {
   OpenFiles();
-  StoreTagText(game_tag_white, "Olvane");
+  // A name as long as a tag may hold.
+  StoreTagText(game_tag_white, std::string(127, 'O').c_str());
   StoreTagText(game_tag_black, "Guest");
   Learn(kAfterE4E5, "Nf3", 9, -40);
   // Black to move, an en-passant square without castling rights, a store
