@@ -170,10 +170,13 @@ TEST_F(ExecuteCommandTest, ResultsOtherThanDone) {
   EXPECT_EQ(force_mode, 1);
 }
 
+// Called directly: the words whose handlers are stubs change as they are built.
 TEST_F(ExecuteCommandTest, ACommandNotBuiltSaysSoInOneLine) {
-  std::string output;
-  EXPECT_EQ(Run("import", &output), kCommandDone);
-  EXPECT_EQ(output, "ERROR.  command \"import\" is not available in this version.\n");
+  token_count = TokenizeLine("book on", tokens, kCommandDelimiters);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(CommandNotBuilt(), kCommandDone);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR.  command \"book\" is not available in this version.\n");
 }
 
 TEST_F(ExecuteCommandTest, PerftCountsFromTheGamePosition) {
