@@ -5,6 +5,7 @@
 // asks of the book: which move to play from it, and which reply it expects.
 #pragma once
 
+#include "book/book_create.h"
 #include "book/book_file.h"
 #include "book/book_progress.h"
 #include "book/book_settings.h"

@@ -144,8 +144,8 @@ int CommandPersonality(SearchBlock* block);
 int CommandEvaluation(SearchBlock* block);
 
 // handover_commands.cpp: work that other modules do.
-int CommandBook(SearchBlock* block);        // not built
-int CommandBookCreate(SearchBlock* block);  // not built
+int CommandBook(SearchBlock* block);
+int CommandBookCreate(SearchBlock* block);
 int CommandImport(SearchBlock* block);      // not built
 int CommandStore(SearchBlock* block);       // not built
 // "annotate", "annotateh", "annotatet".

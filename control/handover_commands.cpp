@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "book/book.h"
 #include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/game_state.h"
@@ -12,12 +13,15 @@
 #include "search/previous_search.h"
 #include "tools/tools.h"
 
-int CommandBook(SearchBlock*) {
-  return CommandNotBuilt();
+// "book ..." and "<file> create ...": the options and book creation.
+int CommandBook(SearchBlock* block) {
+  RetokenizeInputLine(" \t;");
+  RunBookCommand(block, token_count, TokenTexts());
+  return kCommandDone;
 }
 
-int CommandBookCreate(SearchBlock*) {
-  return CommandNotBuilt();
+int CommandBookCreate(SearchBlock* block) {
+  return CommandBook(block);
 }
 
 int CommandImport(SearchBlock*) {
