@@ -126,6 +126,11 @@ bool StartGame(Parser* p) {
   return true;
 }
 
+// Ends a line of progress marks that a count of records left open.
+void EndMarkLine(int records) {
+  if ((records / kDotMoves) % (kLineMoves / kDotMoves) != 0) std::printf("\n");
+}
+
 void ShowParseProgress(Parser* p) {
   if (p->counts->moves % kDotMoves != 0) return;
   std::printf("%s", p->run_since_dot ? "S" : ".");
@@ -219,6 +224,7 @@ void ParseGames(Parser* p, FILE* pgn) {
   for (;;) {
     const int item = NextPgnItem(pgn, kPgnMovesOnly);
     if (item == kPgnEndOfFile) {
+      EndMarkLine(p->counts->moves);
       PrintMasked(kDisplayAlways, "end-of-file reached\n");
       break;
     }
@@ -285,6 +291,7 @@ std::string MergeIntoNewFile(SortRuns* runs, const BookBuildSettings& settings,
     std::remove(path.c_str());
     return "";
   }
+  EndMarkLine(counts->moves);
   PrintMasked(kDisplayGeneral, "merge done: %d moves from %d runs\n", counts->moves, runs->count);
   return path;
 }
