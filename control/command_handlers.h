@@ -8,7 +8,10 @@
 
 #include "common/search_block.h"
 
-// edit_commands.cpp: placing men one at a time.
+// edit_commands.cpp: placing men one at a time. RunEditMode reads the edit
+// lines and completes the position; false when the input ended inside it,
+// and the position from before is back.
+bool RunEditMode(SearchBlock* block);
 int CommandEdit(SearchBlock* block);
 
 // display_commands.cpp: what is printed and how.

@@ -117,7 +117,7 @@ bool CompletePosition(SearchBlock* block) {
 }
 
 // The command loop; answers false when the input ended inside it.
-bool EditCommands(SearchBlock* block) {
+bool ReadEditCommands(SearchBlock* block) {
   int side = 1;
   for (;;) {
     if (CommandSourceIsStandardInput() && !xboard_protocol) {
@@ -155,17 +155,22 @@ bool EditCommands(SearchBlock* block) {
 
 }  // namespace
 
-int CommandEdit(SearchBlock* block) {
+bool RunEditMode(SearchBlock* block) {
   const Position saved_position = block->position;
   const PlyState saved_state = block->ply_state[0];
   const int saved_top = block->key_history_top;
-  if (!EditCommands(block)) {
+  if (!ReadEditCommands(block)) {
     block->position = saved_position;
     block->ply_state[0] = saved_state;
     block->key_history_top = saved_top;
-    return kCommandDone;
+    return false;
   }
   CompletePosition(block);
+  return true;
+}
+
+int CommandEdit(SearchBlock* block) {
+  if (!RunEditMode(block)) return kCommandDone;
   shared->move_number = 1;
   if (!wtm) {
     wtm = 1;
