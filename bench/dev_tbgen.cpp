@@ -35,7 +35,7 @@ int FindEnding(const char* name) {
 // The solver knows no en passant, so it takes no ending with pawns on both
 // sides; and a table needs its index functions.
 const char* WhyNot(const EndingDescriptor& ending) {
-  if (ending.index_fn[0] == nullptr) return "its index functions are not built yet";
+  if (ending.index_fn[0] == nullptr) return "it has no index function";
   const char* other_king = std::strchr(ending.ending_name + 1, 'k');
   const bool first_pawns = std::strchr(ending.ending_name, 'p') < other_king &&
                            std::strchr(ending.ending_name, 'p') != nullptr;

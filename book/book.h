@@ -1,15 +1,20 @@
 // The opening book: what the search, start-up and the commands may call.
 //
 // Book files and their streams (book_streams.h, book_file.h), the settings
-// of the "book" commands (book_settings.h), and the two questions the game
-// asks of the book: which move to play from it, and which reply it expects.
+// of the "book" commands (book_settings.h), the two questions the game
+// asks of the book: which move to play from it, and which reply it expects,
+// and learning from the games played (book_learn.h, position_learn.h, with
+// their files in learn_files.h).
 #pragma once
 
 #include "book/book_create.h"
 #include "book/book_file.h"
+#include "book/book_learn.h"
 #include "book/book_progress.h"
 #include "book/book_settings.h"
 #include "book/book_streams.h"
+#include "book/learn_files.h"
+#include "book/position_learn.h"
 #include "common/move.h"
 #include "common/search_block.h"
 

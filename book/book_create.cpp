@@ -307,6 +307,8 @@ void ReopenStreams(const std::string& path) {
   if (BookHoldsCounts(path)) {
     if (selection_book_stream == main_book_stream) selection_book_stream = nullptr;
     main_book_stream = ReopenStream(main_book_stream, path, "rb+");
+    main_book_writable = main_book_stream != nullptr;
+    if (main_book_stream == nullptr) main_book_stream = std::fopen(path.c_str(), "rb");
     return;
   }
   const std::string directory = std::string(book_directory) + "/";

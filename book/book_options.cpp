@@ -18,8 +18,9 @@ bool Is(const char* token, const char* word) {
 }
 
 // A file that is too short or of an older version is no book.
-FILE* OpenBookFile(const std::string& path) {
+FILE* OpenBookFile(const std::string& path, bool* writable) {
   FILE* stream = std::fopen(path.c_str(), "rb+");
+  *writable = stream != nullptr;
   if (stream == nullptr) stream = std::fopen(path.c_str(), "rb");
   if (stream == nullptr) return nullptr;
   if (BookFileSize(stream) < kBookMinimumBytes || ReadBookVersion(stream) < kBookVersionWord) {
@@ -33,12 +34,14 @@ FILE* OpenBookFile(const std::string& path) {
 void TurnBookOn() {
   if (main_book_stream != nullptr) return;
   const std::string directory(book_directory);
-  main_book_stream = OpenBookFile(directory + "/book.bin");
+  bool writable = false;
+  main_book_stream = OpenBookFile(directory + "/book.bin", &writable);
+  main_book_writable = main_book_stream != nullptr && writable;
   if (main_book_stream == nullptr) {
     PrintMasked(kDisplayAlways, "unable to open book file [%s/book.bin].\n", book_directory);
     return;
   }
-  if (books_stream == nullptr) books_stream = OpenBookFile(directory + "/books.bin");
+  if (books_stream == nullptr) books_stream = OpenBookFile(directory + "/books.bin", &writable);
   PrintMasked(kDisplayAlways, "book file enabled.\n");
 }
 

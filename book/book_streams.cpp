@@ -10,6 +10,7 @@ FILE* main_book_stream = nullptr;
 FILE* books_stream = nullptr;
 FILE* computer_book_stream = nullptr;
 FILE* selection_book_stream = nullptr;
+bool main_book_writable = false;
 
 namespace {
 
@@ -41,6 +42,7 @@ int OpenMainBook(const char* directory) {
     }
   }
   main_book_stream = RefuseShortFile(stream, path);
+  main_book_writable = main_book_stream != nullptr && found == kBookWritable;
   return main_book_stream != nullptr ? found : kBookMissing;
 }
 
@@ -75,6 +77,7 @@ int OpenBookFiles(const char* directory) {
     CloseStream(&main_book_stream);
     CloseStream(&books_stream);
     selection_book_stream = nullptr;
+    main_book_writable = false;
     found = kBookMissing;
   }
   return found;
@@ -86,6 +89,7 @@ void CloseBookFiles() {
       selection_book_stream != computer_book_stream && selection_book_stream != main_book_stream;
   if (own_selection) std::fclose(selection_book_stream);
   selection_book_stream = nullptr;
+  main_book_writable = false;
   CloseStream(&main_book_stream);
   CloseStream(&books_stream);
   CloseStream(&computer_book_stream);

@@ -13,6 +13,9 @@ extern FILE* main_book_stream;
 extern FILE* books_stream;
 extern FILE* computer_book_stream;
 extern FILE* selection_book_stream;
+// book.bin was opened for update; learning never writes a stream that was
+// opened for reading only.
+extern bool main_book_writable;
 
 // What OpenBookFiles found of book.bin.
 inline constexpr int kBookMissing = 0;

@@ -110,13 +110,13 @@ int CommandPerf(SearchBlock* block);
 int CommandPerft(SearchBlock* block);
 
 // record_commands.cpp: the game record, PGN, logs.
-int CommandSavegame(SearchBlock* block);  // not built
-int CommandHistory(SearchBlock* block);   // not built
-int CommandRead(SearchBlock* block);      // not built; "read" and "reada"
-int CommandLoad(SearchBlock* block);      // not built
-int CommandTags(SearchBlock* block);      // not built
-int CommandPgn(SearchBlock* block);       // not built
-int CommandLog(SearchBlock* block);       // not built
+int CommandSavegame(SearchBlock* block);
+int CommandHistory(SearchBlock* block);
+int CommandRead(SearchBlock* block);  // "read" and "reada"
+int CommandLoad(SearchBlock* block);
+int CommandTags(SearchBlock* block);
+int CommandPgn(SearchBlock* block);
+int CommandLog(SearchBlock* block);
 
 // protocol_commands.cpp: xboard/winboard and chess-server words.
 int CommandXboard(SearchBlock* block);  // "xboard", "winboard"

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "book/position_learn.h"
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
 #include "control/output.h"
 #include "search/parallel/node_memory.h"
-#include "search/prepare.h"
 #include "search/search_settings.h"
 
 HashBucket* hash_table = nullptr;
@@ -259,6 +259,10 @@ void InstallPVMoveInHash(SearchBlock* block, int ply, int wtm) {
                       ? WithMove(words.data, move)
                       : PackData(0, 0, move, 0, kBoundNone, LoadRelaxed(shared->hash_age));
   WriteEntry(other, data, key ^ data);
+}
+
+void PlaceDepthPreferredEntry(uint64_t key, uint64_t data) {
+  WriteEntry(&BucketOf(key)->entries[0], data, key ^ data);
 }
 
 void InvalidateHashScores(int also_pawns) {

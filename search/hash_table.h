@@ -95,6 +95,10 @@ void StoreHashEntry(SearchBlock* block, int ply, int depth, int wtm, int bound, 
 // Makes best_line[ply].line_moves[ply] the table move of block's position.
 void InstallPVMoveInHash(SearchBlock* block, int ply, int wtm);
 
+// Writes a ready-made data word (a learned position) into the
+// depth-preferred entry of key's bucket, whatever that entry held.
+void PlaceDepthPreferredEntry(uint64_t key, uint64_t data);
+
 // Keeps moves, depths and ages but drops every stored score and bound; with
 // also_pawns the pawn table is cleared too.
 void InvalidateHashScores(int also_pawns);

@@ -1,5 +1,6 @@
 #include "search/prepare.h"
 
+#include "book/position_learn.h"
 #include "common/move.h"
 #include "common/shared_state.h"
 #include "control/output.h"
@@ -99,5 +100,3 @@ void PrepareForSearch(SearchBlock* block, int wtm) {
   last_search_wtm = wtm;
   last_search_trojan = shared->trojan_watch;
 }
-
-void PreloadLearnedPositions() {}

@@ -39,7 +39,3 @@ int DetectTrojanPattern(const SearchBlock* block);
 // curves, trojan_watch, and the clearing of the hash tables on a change of
 // root side or trojan flag, or when the fifty-move counter grows large.
 void PrepareForSearch(SearchBlock* block, int wtm);
-
-// Loads the learned positions into the transposition table. Position
-// learning is not built yet, so there is nothing to load.
-void PreloadLearnedPositions();

@@ -18,7 +18,7 @@ inline constexpr int kMatedValue = -32766;
 // 1 when some extent of that side's table has a file attached.
 int HasTableFile(int ending_id, int side);
 
-// The index function of that side, null when its family is not built yet.
+// The index function of that side, null for a slot that holds no ending.
 IndexFunction SelectIndexFunction(int ending_id, int side);
 
 // The stored value of one entry, or kNoTableValue.

@@ -212,6 +212,7 @@ TEST_F(BookCreateTest, StreamsFollowTheFileThatWasBuilt) {
   EXPECT_EQ(StartPositionMoves(books_stream), (std::map<std::string, int>{{"d4", 0}, {"e4", 0}}));
 
   Build(DataPath("marks.pgn"), "book.bin");
+  EXPECT_TRUE(main_book_writable);
   EXPECT_EQ(StartPositionMoves(main_book_stream),
             (std::map<std::string, int>{{"d4", 2}, {"e4", 2}}));
   std::snprintf(book_directory, sizeof book_directory, ".");

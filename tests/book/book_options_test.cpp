@@ -78,6 +78,7 @@ TEST_F(BookOptionsTest, OffClosesEveryBookAndOnOpensTheMainBookAgain) {
   EXPECT_EQ(selection_book_stream, nullptr);
   EXPECT_EQ(Command("book on"), "book file enabled.\n");
   EXPECT_NE(main_book_stream, nullptr);
+  EXPECT_TRUE(main_book_writable);
   EXPECT_NE(books_stream, nullptr);
   EXPECT_EQ(selection_book_stream, nullptr);
   EXPECT_EQ(Command("book on"), "");
@@ -85,6 +86,7 @@ TEST_F(BookOptionsTest, OffClosesEveryBookAndOnOpensTheMainBookAgain) {
   std::remove(PathOf("book.bin").c_str());
   EXPECT_NE(Command("book on").find("unable to open book file"), std::string::npos);
   EXPECT_EQ(main_book_stream, nullptr);
+  EXPECT_FALSE(main_book_writable);
   std::snprintf(book_directory, sizeof book_directory, ".");
 }
 

@@ -37,21 +37,45 @@ void AppendRecord(std::vector<uint8_t>& bytes, const BookRecord& r) {
   Append32(bytes, static_cast<uint32_t>(r.analysis_evaluation));
 }
 
-}  // namespace
-
-uint64_t KeyOfMove(const std::string& fen, const std::string& move) {
-  SetupTestPosition(fen);
+// The key of move from block 0's position with wtm to move; *played gets
+// the move.
+uint64_t KeyHere(const std::string& move, Move* played) {
   SearchBlock* block = shared->block_table[0];
   block->ply_state[1] = block->ply_state[0];
   const int side = wtm;
   std::string text = move;
   const Move m = ParseMoveText(block, text.data(), 1, side, 1, 0);
-  EXPECT_NE(m, 0u) << "fixture move " << move << " is not legal in " << fen;
+  EXPECT_NE(m, 0u) << "fixture move " << move << " is not legal here";
   const uint64_t parent = block->position.hash_key;
   PlayMoveAtPly(block, 1, m, side);
   const uint64_t child = block->position.hash_key;
   TakeBackMoveAtPly(block, 1, m, side);
+  *played = m;
   return (parent & kPrefixBits) | ((child ^ book_side_keys[side]) & ~kPrefixBits);
+}
+
+}  // namespace
+
+uint64_t KeyOfMove(const std::string& fen, const std::string& move) {
+  SetupTestPosition(fen);
+  Move played = 0;
+  return KeyHere(move, &played);
+}
+
+std::vector<BookRecord> RecordsOfLine(const std::string& fen, const std::vector<std::string>& sans,
+                                      uint32_t count) {
+  SetupTestPosition(fen);
+  std::vector<BookRecord> records;
+  for (const std::string& san : sans) {
+    Move played = 0;
+    const uint64_t key = KeyHere(san, &played);
+    records.push_back(
+        BookRecord{key, (kWhiteWon | kBlackWon | kGameDrawn) << 24 | count, 0.0f, kNoAnalysis});
+    if (played == 0) break;
+    PlayGameMove(shared->block_table[0], played, wtm);
+    wtm ^= 1;
+  }
+  return records;
 }
 
 BookRecord RecordOf(const BookMove& entry) {

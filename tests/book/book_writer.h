@@ -36,6 +36,11 @@ uint64_t KeyOfMove(const std::string& fen, const std::string& move);
 BookRecord RecordOf(const BookMove& entry);
 std::vector<BookRecord> RecordsOf(const std::vector<BookMove>& entries);
 
+// One record for each move of a line played from fen, every one with
+// count games of every result. Leaves block 0 at the line's end.
+std::vector<BookRecord> RecordsOfLine(const std::string& fen, const std::vector<std::string>& sans,
+                                      uint32_t count = 1);
+
 // The whole file: records are sorted by key; keys must be distinct.
 std::vector<uint8_t> BookFileBytes(std::vector<BookRecord> records, uint32_t version = 0x00010000);
 
