@@ -4,7 +4,8 @@
 // of the "book" commands (book_settings.h), the two questions the game
 // asks of the book: which move to play from it, and which reply it expects,
 // and learning from the games played (book_learn.h, position_learn.h, with
-// their files in learn_files.h).
+// their files in learn_files.h), and the imports of learning and analysis
+// from other files (learn_import.h).
 #pragma once
 
 #include "book/book_create.h"
@@ -14,6 +15,7 @@
 #include "book/book_settings.h"
 #include "book/book_streams.h"
 #include "book/learn_files.h"
+#include "book/learn_import.h"
 #include "book/position_learn.h"
 #include "common/move.h"
 #include "common/search_block.h"

@@ -149,8 +149,8 @@ int CommandEvaluation(SearchBlock* block);
 // handover_commands.cpp: work that other modules do.
 int CommandBook(SearchBlock* block);        // options, and "book create"
 int CommandBookCreate(SearchBlock* block);  // "<file> create ..."
-int CommandImport(SearchBlock* block);      // not built
-int CommandStore(SearchBlock* block);       // not built
+int CommandImport(SearchBlock* block);
+int CommandStore(SearchBlock* block);  // not built
 // "annotate", "annotateh", "annotatet".
 int CommandAnnotate(SearchBlock* block);  // not built
 int CommandTest(SearchBlock* block);

@@ -26,8 +26,16 @@ int CommandBookCreate(SearchBlock* block) {
   return CommandBook(block);
 }
 
-int CommandImport(SearchBlock*) {
-  return CommandNotBuilt();
+// Split again so that a file name keeps its '/'.
+int CommandImport(SearchBlock* block) {
+  RetokenizeInputLine(" \t;=");
+  if (token_count < 2) {
+    std::printf("usage:  import <filename> [clear]\n");
+    std::fflush(stdout);
+    return kCommandDone;
+  }
+  RunImportCommand(block, token_count - 1, TokenTexts() + 1);
+  return kCommandDone;
 }
 
 // The position on the board is stored as learned, with the value typed

@@ -172,8 +172,8 @@ TEST_F(ExecuteCommandTest, ResultsOtherThanDone) {
 
 TEST_F(ExecuteCommandTest, ACommandNotBuiltSaysSoInOneLine) {
   std::string output;
-  EXPECT_EQ(Run("import", &output), kCommandDone);
-  EXPECT_EQ(output, "ERROR.  command \"import\" is not available in this version.\n");
+  EXPECT_EQ(Run("annotate", &output), kCommandDone);
+  EXPECT_EQ(output, "ERROR.  command \"annotate\" is not available in this version.\n");
 }
 
 TEST_F(ExecuteCommandTest, PerftCountsFromTheGamePosition) {

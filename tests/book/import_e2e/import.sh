@@ -1,0 +1,61 @@
+#!/bin/sh
+# The "import" command of the olvane program, one case per call, each in a
+# fresh temporary directory: import.sh OLVANE CASE
+set -u
+olvane=$1
+case_name=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- output"
+  cat out 2>/dev/null
+  exit 1
+}
+
+case $case_name in
+position_round_trip)
+  # Positions learned by "store", exported, and imported again into new
+  # files give the same files byte for byte.
+  printf 'store 1.5\nsetboard 4k3/8/8/3pP3/8/8/8/4K3 w - d6\nstore -2\nquit\n' |
+    "$olvane" >out 2>&1 || fail "exit status $?"
+  cp position.lrn exported.lrn && cp position.bin learned.bin || fail "no position files"
+  printf 'import exported.lrn clear\nquit\n' | "$olvane" >out 2>&1 || fail "exit status $?"
+  grep -q -F 'added 2 new positions to position.bin' out || fail "no summary"
+  grep -q -F '      2 total positions in position.bin' out || fail "no total"
+  cmp -s position.bin learned.bin || fail "position.bin differs"
+  cmp -s position.lrn exported.lrn || fail "position.lrn differs"
+  ;;
+analysis_lines)
+  fen='rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -'
+  {
+    echo "$fen acd 12; ce 35; pv e4 e5 Nf3;"
+    echo "$fen acd 12; ce 35; pv e4 e5 Nf3"
+    echo "$fen acd 12; pm e4;"
+    echo "$fen ce 35; pm e4;"
+    echo "$fen acd 12; ce 35; pm e5;"
+  } >scores.epd
+  printf 'import ./scores.epd\nquit\n' | "$olvane" >out 2>&1 || fail "exit status $?"
+  tr '\n' '|' <out >flat
+  for expected in 'partial pv field|line number 2|' 'no ce field|line number 3|' \
+    'no acd field|line number 4|' 'bad move in analysis input file|line number 5  pm=/e5/  wtm=1|' \
+    'updated   0 book analysis scores.|processed 5 book analysis scores.|'; do
+    grep -q -F -- "$expected" flat || fail "missing: $expected"
+  done
+  ;;
+refused_names)
+  : >book.lrn
+  printf 'import\nimport book.lrn\nimport ./position.lrn clear\nimport nothing.here\nquit\n' |
+    "$olvane" >out 2>&1 || fail "exit status $?"
+  grep -q -F 'usage:  import <filename> [clear]' out || fail "no usage line"
+  [ "$(grep -c -F 'ERROR  you must not import either book.lrn or position.lrn' out)" -eq 2 ] ||
+    fail "not refused twice"
+  grep -q -F 'unable to open nothing.here for input' out || fail "no open failure"
+  ;;
+*)
+  fail "unknown case $case_name"
+  ;;
+esac
+echo "PASS: $case_name"
