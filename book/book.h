@@ -8,6 +8,7 @@
 // from other files (learn_import.h).
 #pragma once
 
+#include "book/book_create.h"
 #include "book/book_file.h"
 #include "book/book_learn.h"
 #include "book/book_progress.h"

@@ -147,8 +147,8 @@ int CommandPersonality(SearchBlock* block);
 int CommandEvaluation(SearchBlock* block);
 
 // handover_commands.cpp: work that other modules do.
-int CommandBook(SearchBlock* block);        // not built
-int CommandBookCreate(SearchBlock* block);  // not built
+int CommandBook(SearchBlock* block);        // options, and "book create"
+int CommandBookCreate(SearchBlock* block);  // "<file> create ..."
 int CommandImport(SearchBlock* block);
 int CommandStore(SearchBlock* block);  // not built
 // "annotate", "annotateh", "annotatet".

@@ -15,12 +15,15 @@
 #include "search/previous_search.h"
 #include "tools/tools.h"
 
-int CommandBook(SearchBlock*) {
-  return CommandNotBuilt();
+// "book ..." and "<file> create ...": the options and book creation.
+int CommandBook(SearchBlock* block) {
+  RetokenizeInputLine(" \t;");
+  RunBookCommand(block, token_count, TokenTexts());
+  return kCommandDone;
 }
 
-int CommandBookCreate(SearchBlock*) {
-  return CommandNotBuilt();
+int CommandBookCreate(SearchBlock* block) {
+  return CommandBook(block);
 }
 
 // Split again so that a file name keeps its '/'.

@@ -172,11 +172,11 @@ TEST_F(ExecuteCommandTest, ResultsOtherThanDone) {
 
 // Called directly: the words whose handlers are stubs change as they are built.
 TEST_F(ExecuteCommandTest, ACommandNotBuiltSaysSoInOneLine) {
-  token_count = TokenizeLine("book on", tokens, kCommandDelimiters);
+  token_count = TokenizeLine("someday soon", tokens, kCommandDelimiters);
   testing::internal::CaptureStdout();
   EXPECT_EQ(CommandNotBuilt(), kCommandDone);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "ERROR.  command \"book\" is not available in this version.\n");
+            "ERROR.  command \"someday\" is not available in this version.\n");
 }
 
 TEST_F(ExecuteCommandTest, PerftCountsFromTheGamePosition) {
