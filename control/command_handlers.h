@@ -2,8 +2,7 @@
 // command_table.cpp says which word reaches which handler and when.
 //
 // A handler reads tokens and token_count (re-tokenising input_line when it
-// needs '/' inside a token) and answers a CommandResult. Handlers marked
-// "not built" answer CommandNotBuilt until their family is written.
+// needs '/' inside a token) and answers a CommandResult.
 #pragma once
 
 #include "common/search_block.h"
@@ -150,7 +149,7 @@ int CommandEvaluation(SearchBlock* block);
 int CommandBook(SearchBlock* block);        // options, and "book create"
 int CommandBookCreate(SearchBlock* block);  // "<file> create ..."
 int CommandImport(SearchBlock* block);
-int CommandStore(SearchBlock* block);  // not built
+int CommandStore(SearchBlock* block);
 // "annotate", "annotateh", "annotatet".
 int CommandAnnotate(SearchBlock* block);
 int CommandTest(SearchBlock* block);

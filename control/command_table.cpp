@@ -240,12 +240,6 @@ bool SearchIsRunning() {
   return shared->searching_own_move != 0 || shared->ponder_search != 0;
 }
 
-int CommandNotBuilt() {
-  PrintMasked(kDisplayAlways, "ERROR.  command \"%s\" is not available in this version.\n",
-              tokens[0]);
-  return kCommandDone;
-}
-
 int ExecuteCommand(SearchBlock* block) {
   const bool typed = TakeTypedLineMark();
   const char* delimiters = TallySlashes(input_line) >= 7 ? kFenDelimiters : kCommandDelimiters;

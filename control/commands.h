@@ -27,7 +27,3 @@ extern int personality_loading;
 
 // Whether a search runs (the engine's own, a ponder or an analysis search).
 bool SearchIsRunning();
-
-// The answer of a command word whose handler is not in this build yet: one
-// line naming the word.
-int CommandNotBuilt();

@@ -170,15 +170,6 @@ TEST_F(ExecuteCommandTest, ResultsOtherThanDone) {
   EXPECT_EQ(force_mode, 1);
 }
 
-// Called directly: the words whose handlers are stubs change as they are built.
-TEST_F(ExecuteCommandTest, ACommandNotBuiltSaysSoInOneLine) {
-  token_count = TokenizeLine("someday soon", tokens, kCommandDelimiters);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(CommandNotBuilt(), kCommandDone);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "ERROR.  command \"someday\" is not available in this version.\n");
-}
-
 TEST_F(ExecuteCommandTest, PerftCountsFromTheGamePosition) {
   std::string output;
   EXPECT_EQ(Run("perft 3", &output), kCommandDone);

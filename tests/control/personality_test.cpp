@@ -178,7 +178,6 @@ TEST_F(PersonalityTest, SaveChangeAndLoadBringsEveryRowBackSilently) {
   EXPECT_EQ(black_square_tables[kKnightSquareTable][0], knight_square_table[56]);
 }
 
-// Runs wherever the extensions and selective commands are built.
 TEST_F(PersonalityTest, ExtensionsAndReductionsComeBackExactly) {
   UseDirectory();
   const int saved[6] = {50, 1, 59, 0, 0, 300};
@@ -188,9 +187,6 @@ TEST_F(PersonalityTest, ExtensionsAndReductionsComeBackExactly) {
   Run("personality save ext");
   for (int i = 0; i < 6; i++) *settings[i] = 30 + 60 * (i / 4);
   const std::string output = Run("personality load ext.cpf");
-  if (output.find("is not available in this version") != std::string::npos) {
-    GTEST_SKIP() << "the extensions or selective command is not built";
-  }
   EXPECT_EQ(output, "Loading personality file " + directory_.File("ext.cpf") + "\n");
   for (int i = 0; i < 6; i++) EXPECT_EQ(*settings[i], saved[i]) << i;
 }
