@@ -15,15 +15,6 @@
 
 namespace {
 
-constexpr uint64_t kValueField = 0x1ffff;
-constexpr int kValueBias = 65536;
-constexpr int kDraftShift = 17;
-constexpr uint64_t kDraftField = 0x7fff;
-constexpr int kMoveShift = 32;
-constexpr uint64_t kMoveField = 0x1fffff;
-// Bits 53-63: zero bits and the threat flag, then an exact bound of age 0.
-constexpr uint64_t kFixedBits = ~uint64_t{0} << 53;
-constexpr uint64_t kExactBoundBits = uint64_t{0x18000000} << kMoveShift;
 // Moves at the most since the book for learning to matter.
 constexpr int kLearnMovesSinceBook = 10;
 constexpr int kRecordsPerRead = 1024;
@@ -123,20 +114,20 @@ char PieceLetter(int code) {
 uint64_t PositionEntryData(Move move, int draft, int value) {
   const int kept_value = std::clamp(value, -(kMateScore - 1), kMateScore - 1);
   const int kept_draft = std::clamp(draft, 0, kTablebaseDraft - 1);
-  return kExactBoundBits | (static_cast<uint64_t>(move) & kMoveField) << kMoveShift |
-         static_cast<uint64_t>(kept_draft) << kDraftShift |
-         static_cast<uint64_t>(kept_value + kValueBias);
+  return PackHashData(kept_value, kept_draft, move, 0, kBoundExact, 0);
 }
 
 bool IsLoadablePositionRecord(const PositionLearnRecord& record) {
   const uint64_t data = record.entry_data;
-  if ((data & kFixedBits) != kExactBoundBits) return false;
-  const int value = static_cast<int>(data & kValueField) - kValueBias;
-  const int draft = static_cast<int>((data >> kDraftShift) & kDraftField);
+  const int value = StoredValue(data);
+  const int draft = StoredDepth(data);
+  // An exact bound of age 0 without the threat flag, and nothing in the
+  // unused bits: the writer's word, field for field.
+  if (PackHashData(value, draft, StoredMove(data), 0, kBoundExact, 0) != data) return false;
   if (value < -(kMateScore - 1) || value > kMateScore - 1 || draft >= kTablebaseDraft) {
     return false;
   }
-  return IsPossibleMove(static_cast<Move>((data >> kMoveShift) & kMoveField));
+  return IsPossibleMove(StoredMove(data));
 }
 
 PositionRingHeader ReadPositionRingHeader(FILE* stream) {

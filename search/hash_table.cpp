@@ -34,34 +34,6 @@ constexpr int kBoundShift = 59;
 constexpr int kAgeShift = 61;
 constexpr uint64_t kScoreBits = kValueMask | uint64_t{3} << kBoundShift;
 
-int StoredValue(uint64_t data) {
-  return static_cast<int>(data & kValueMask) - kValueBias;
-}
-int StoredDepth(uint64_t data) {
-  return static_cast<int>((data >> kDepthShift) & kDepthMask);
-}
-Move StoredMove(uint64_t data) {
-  return static_cast<Move>((data >> kMoveShift) & kMoveMask);
-}
-int StoredThreat(uint64_t data) {
-  return static_cast<int>((data >> kThreatShift) & 1);
-}
-int StoredBound(uint64_t data) {
-  return static_cast<int>((data >> kBoundShift) & 3);
-}
-int StoredAge(uint64_t data) {
-  return static_cast<int>(data >> kAgeShift);
-}
-
-uint64_t PackData(int value, int depth, Move move, int threat, int bound, int age) {
-  return (static_cast<uint64_t>(value + kValueBias) & kValueMask) |
-         (static_cast<uint64_t>(depth) & kDepthMask) << kDepthShift |
-         (static_cast<uint64_t>(move) & kMoveMask) << kMoveShift |
-         static_cast<uint64_t>(threat & 1) << kThreatShift |
-         static_cast<uint64_t>(bound & 3) << kBoundShift |
-         static_cast<uint64_t>(age & 7) << kAgeShift;
-}
-
 uint64_t WithMove(uint64_t data, Move move) {
   return (data & ~(kMoveMask << kMoveShift)) | (static_cast<uint64_t>(move) & kMoveMask)
                                                    << kMoveShift;
@@ -191,6 +163,34 @@ void PrintPawnTableMemory() {
 
 }  // namespace
 
+int StoredValue(uint64_t data) {
+  return static_cast<int>(data & kValueMask) - kValueBias;
+}
+int StoredDepth(uint64_t data) {
+  return static_cast<int>((data >> kDepthShift) & kDepthMask);
+}
+Move StoredMove(uint64_t data) {
+  return static_cast<Move>((data >> kMoveShift) & kMoveMask);
+}
+int StoredThreat(uint64_t data) {
+  return static_cast<int>((data >> kThreatShift) & 1);
+}
+int StoredBound(uint64_t data) {
+  return static_cast<int>((data >> kBoundShift) & 3);
+}
+int StoredAge(uint64_t data) {
+  return static_cast<int>(data >> kAgeShift);
+}
+
+uint64_t PackHashData(int value, int depth, Move move, int threat, int bound, int age) {
+  return (static_cast<uint64_t>(value + kValueBias) & kValueMask) |
+         (static_cast<uint64_t>(depth) & kDepthMask) << kDepthShift |
+         (static_cast<uint64_t>(move) & kMoveMask) << kMoveShift |
+         static_cast<uint64_t>(threat & 1) << kThreatShift |
+         static_cast<uint64_t>(bound & 3) << kBoundShift |
+         static_cast<uint64_t>(age & 7) << kAgeShift;
+}
+
 int ProbeHashTable(SearchBlock* block, int ply, int depth, int wtm, int* alpha, int beta,
                    int* threat) {
   block->table_move[ply] = 0;
@@ -225,7 +225,7 @@ void StoreHashEntry(SearchBlock* block, int ply, int depth, int wtm, int bound, 
     move = block->ply_move[ply];
   }
   int age = LoadRelaxed(shared->hash_age);
-  uint64_t data = PackData(ValueToTable(value, ply), depth, move, threat, bound, age);
+  uint64_t data = PackHashData(ValueToTable(value, ply), depth, move, threat, bound, age);
   uint64_t key = TableKey(block->position.hash_key, wtm);
   uint64_t check_word = key ^ data;
   HashBucket* bucket = BucketOf(key);
@@ -257,7 +257,7 @@ void InstallPVMoveInHash(SearchBlock* block, int ply, int wtm) {
   words = ReadEntry(other);
   uint64_t data = words.Key() == key
                       ? WithMove(words.data, move)
-                      : PackData(0, 0, move, 0, kBoundNone, LoadRelaxed(shared->hash_age));
+                      : PackHashData(0, 0, move, 0, kBoundNone, LoadRelaxed(shared->hash_age));
   WriteEntry(other, data, key ^ data);
 }
 

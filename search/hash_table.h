@@ -66,6 +66,16 @@ extern int bucket_mask;
 extern uint64_t pawn_hash_size;
 extern int pawn_hash_bits;
 
+// The data word of an entry: value (biased), depth, move, threat flag,
+// bound and age in their fields; position learning writes the same words.
+uint64_t PackHashData(int value, int depth, Move move, int threat, int bound, int age);
+int StoredValue(uint64_t data);
+int StoredDepth(uint64_t data);
+Move StoredMove(uint64_t data);
+int StoredThreat(uint64_t data);
+int StoredBound(uint64_t data);
+int StoredAge(uint64_t data);
+
 // The key of a position in the table: hash_key with White to move, its
 // complement with Black to move.
 inline uint64_t TableKey(uint64_t hash_key, int wtm) {
