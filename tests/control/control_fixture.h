@@ -180,3 +180,15 @@ inline int ExecuteLine(const char* line) {
   std::snprintf(input_line, sizeof input_line, "%s", line);
   return ExecuteCommand(shared->block_table[0]);
 }
+
+// What executing line printed.
+inline std::string Printed(const std::string& line) {
+  testing::internal::CaptureStdout();
+  ExecuteLine(line.c_str());
+  return testing::internal::GetCapturedStdout();
+}
+
+// The block of the game position.
+inline SearchBlock* Game() {
+  return shared->block_table[0];
+}

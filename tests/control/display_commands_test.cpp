@@ -18,12 +18,6 @@
 
 namespace {
 
-std::string Printed(const char* line) {
-  testing::internal::CaptureStdout();
-  ExecuteLine(line);
-  return testing::internal::GetCapturedStdout();
-}
-
 struct DisplayCase {
   const char* option;
   int mask_before;

@@ -21,16 +21,6 @@ namespace {
 
 using move_lists::Words;
 
-SearchBlock* Game() {
-  return shared->block_table[0];
-}
-
-std::string Printed(const std::string& line) {
-  testing::internal::CaptureStdout();
-  ExecuteLine(line.c_str());
-  return testing::internal::GetCapturedStdout();
-}
-
 // Placement, side, castling and en passant of the game position, "-" for an
 // empty field.
 std::string FourFieldsNow() {

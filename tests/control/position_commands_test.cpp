@@ -26,16 +26,6 @@ namespace {
 
 using move_lists::Words;
 
-SearchBlock* Game() {
-  return shared->block_table[0];
-}
-
-std::string Printed(const std::string& line) {
-  testing::internal::CaptureStdout();
-  ExecuteLine(line.c_str());
-  return testing::internal::GetCapturedStdout();
-}
-
 // The FEN savepos writes for the game position now.
 std::string SavedFen() {
   const std::string text = Printed("savepos");

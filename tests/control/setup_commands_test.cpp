@@ -27,12 +27,6 @@ constexpr int64_t kMega = 1048576;
 constexpr int64_t kDefaultHashBytes = 65536 * 48;
 constexpr int64_t kDefaultPawnHashBytes = 32768 * 24;
 
-std::string Printed(const char* line) {
-  testing::internal::CaptureStdout();
-  ExecuteLine(line);
-  return testing::internal::GetCapturedStdout();
-}
-
 TEST(SizeArgument, NumbersWithOneSuffix) {
   struct Case {
     const char* text;
