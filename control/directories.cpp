@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "control/output.h"
+#include "platform/io.h"
 
 char book_directory[kDirectorySize] = ".";
 char log_directory[kDirectorySize] = ".";
@@ -34,7 +35,7 @@ void ReadEnvironmentDirectories() {
       {"OLVANE_RC_PATH", rc_directory},
   };
   for (const Variable& variable : variables) {
-    if (const char* value = std::getenv(variable.name)) {
+    if (const char* value = EnvironmentValue(variable.name)) {
       SetDirectory(variable.directory, value, variable.name);
     }
   }

@@ -167,7 +167,7 @@ void StartEngineWithoutFiles() {
 }
 
 void AnnounceXboardStart(int argc, char** argv) {
-  if (std::getenv("OLVANE_XBOARD") != nullptr ||
+  if (EnvironmentValue("OLVANE_XBOARD") != nullptr ||
       (argc > 1 && std::strcmp(argv[1], "xboard") == 0)) {
     PrintMasked(kDisplayAlways, "feature done=0\n");
   }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -80,6 +81,10 @@ int RunShellCommand(const char* text) {
 int RunProgram(const char* path, const char* argument) {
   char* const argv[] = {const_cast<char*>(path), const_cast<char*>(argument), nullptr};
   return SpawnAndWait(path, argv);
+}
+
+const char* EnvironmentValue(const char* name) {
+  return std::getenv(name);
 }
 
 std::string ProgramDirectory() {

@@ -47,3 +47,6 @@ int RunProgram(const char* path, const char* argument);
 
 // The directory of the running program's own file, or "" when unknown.
 std::string ProgramDirectory();
+
+// The value of an environment variable, or null when it is not set.
+const char* EnvironmentValue(const char* name);
