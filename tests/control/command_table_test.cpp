@@ -246,6 +246,10 @@ TEST_F(ExecuteCommandTest, WhileSearchingCommandsThatDisturbTheSearchAreRefused)
 }
 
 TEST_F(ExecuteCommandTest, WhileSearchingOtherCommandsRun) {
+  // The personality is saved in a directory of the test's own.
+  const TempDirectory directory;
+  char* const saved_directory = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(directory.path().c_str()), 0);
   shared->ponder_search = 1;
   const char* running[] = {"sd 9",       "display",
                            "hint",       "post",
@@ -256,6 +260,9 @@ TEST_F(ExecuteCommandTest, WhileSearchingOtherCommandsRun) {
   for (const char* line : running) EXPECT_EQ(Run(line), kCommandDone) << line;
   xboard_protocol = 1;
   EXPECT_EQ(Run("time 100"), kCommandDone);
+  EXPECT_TRUE(directory.Exists("x.cpf"));
+  EXPECT_EQ(chdir(saved_directory), 0);
+  free(saved_directory);
 }
 
 TEST_F(ExecuteCommandTest, WhileSearchingSomeCommandsStopTheSearch) {
