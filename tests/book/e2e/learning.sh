@@ -5,16 +5,7 @@ set -u
 olvane=$1
 fixture=${3:-}
 case_name=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- output"
-  cat out 2>/dev/null
-  exit 1
-}
+. "$(dirname "$0")/../../e2e_work.sh"
 
 # The little-endian 32-bit words of a file from a byte offset, one a line.
 words() {

@@ -5,16 +5,7 @@
 set -u
 olvane=$1
 case_name=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- output"
-  cat out 2>/dev/null
-  exit 1
-}
+. "$(dirname "$0")/../../e2e_work.sh"
 
 # 128 values of eleven characters: far more than a command line holds.
 long_row() {

@@ -5,16 +5,7 @@ set -u
 olvane=$1
 data=$2
 case_name=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- output"
-  cat out 2>/dev/null
-  exit 1
-}
+. "$(dirname "$0")/../../e2e_work.sh"
 
 # The first game of a PGN file, up to the line before the next tag section.
 first_game() {

@@ -4,16 +4,7 @@
 set -u
 olvane=$1
 case_name=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- output"
-  cat out 2>/dev/null
-  exit 1
-}
+. "$(dirname "$0")/../../e2e_work.sh"
 
 # Line number of the first output line holding text (0 when none).
 line_of() {

@@ -5,16 +5,7 @@
 set -u
 olvane=$1
 case_name=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- output"
-  cat out 2>/dev/null
-  exit 1
-}
+. "$(dirname "$0")/../../e2e_work.sh"
 
 has() {
   grep -q -F -- "$1" out || fail "\"$1\" missing"
