@@ -4,34 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "search/parallel/idle_loop.h"
 #include "search_helpers.h"
 
 namespace {
-
-struct MateCase {
-  std::string fen;
-  int moves;
-};
-
-std::vector<MateCase> ReadMates() {
-  std::vector<MateCase> cases;
-  std::ifstream in(std::string(OLVANE_TEST_DATA) + "/../search/data/mate_fixture.txt");
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    MateCase entry;
-    std::string moves;
-    std::getline(fields, entry.fen, ';');
-    std::getline(fields, moves, ';');
-    entry.moves = std::stoi(moves);
-    cases.push_back(entry);
-  }
-  return cases;
-}
 
 class ParallelSearchTest : public testing::Test {
  protected:
@@ -46,7 +23,7 @@ class ParallelSearchTest : public testing::Test {
   }
   // Every step-th case of the fixture, runs times.
   static void ExpectSameMates(int threads, int runs, size_t step = 1) {
-    const std::vector<MateCase> cases = ReadMates();
+    const std::vector<MateCase> cases = ReadMateFixture();
     ASSERT_GE(cases.size(), 30u);
     int splits = 0;
     for (int run = 0; run < runs; run++) {

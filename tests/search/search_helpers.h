@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,4 +52,27 @@ inline SearchResult SearchCurrentPosition(int depth, int threads = 1) {
 inline SearchResult SearchFen(const std::string& fen, int depth, int threads = 1) {
   SetupTestPosition(fen);
   return SearchCurrentPosition(depth, threads);
+}
+
+// The Stockfish-checked mates of tests/search/data/mate_fixture.txt: a FEN
+// and the number of moves to mate.
+struct MateCase {
+  std::string fen;
+  int moves;
+};
+
+inline std::vector<MateCase> ReadMateFixture() {
+  std::vector<MateCase> cases;
+  std::ifstream in(std::string(OLVANE_TEST_DATA) + "/../search/data/mate_fixture.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    MateCase entry;
+    std::string moves;
+    std::getline(fields, entry.fen, ';');
+    std::getline(fields, moves, ';');
+    entry.moves = std::stoi(moves);
+    cases.push_back(entry);
+  }
+  return cases;
 }

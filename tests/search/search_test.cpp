@@ -18,27 +18,6 @@ namespace {
 
 using namespace move_lists;
 
-struct MateCase {
-  std::string fen;
-  int moves;
-};
-
-std::vector<MateCase> ReadMateFixture() {
-  std::vector<MateCase> cases;
-  std::ifstream in(std::string(OLVANE_TEST_DATA) + "/../search/data/mate_fixture.txt");
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    MateCase entry;
-    std::string moves;
-    std::getline(fields, entry.fen, ';');
-    std::getline(fields, moves, ';');
-    entry.moves = std::stoi(moves);
-    cases.push_back(entry);
-  }
-  return cases;
-}
-
 class SearchTest : public testing::Test {
  protected:
   void SetUp() override { InitEngineForTests(); }
