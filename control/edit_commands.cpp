@@ -14,12 +14,11 @@
 #include "common/shared_state.h"
 #include "control/command_handlers.h"
 #include "control/commands.h"
-#include "control/game_record.h"
 #include "control/game_state.h"
 #include "control/line_reader.h"
 #include "control/output.h"
+#include "control/position_commands.h"
 #include "control/tokenizer.h"
-#include "search/previous_search.h"
 
 namespace {
 
@@ -170,15 +169,6 @@ bool RunEditMode(SearchBlock* block) {
 }
 
 int CommandEdit(SearchBlock* block) {
-  if (!RunEditMode(block)) return kCommandDone;
-  shared->move_number = 1;
-  if (!wtm) {
-    wtm = 1;
-    RecordPass();
-  }
-  ponder_move = 0;
-  previous_pv.pathl = 0;
-  previous_pv.depth_found = 0;
-  if (ComposeInputLine("savepos *")) ExecuteCommand(block);
+  if (RunEditMode(block)) StartGameFromPosition(block);
   return kCommandDone;
 }

@@ -40,22 +40,13 @@ void PrintConsole(const char* text) {
 }
 
 // The FEN tokens from first on, then the bookkeeping of a new start
-// position: move 1, a pass for White when Black begins, no ponder move or
-// previous line, and the position stored as the start position.
+// position.
 void SetUpFromTokens(SearchBlock* block, int first) {
   RetokenizeInputLine(" \t;=");
   SetupPositionFromFen(&block->ply_state[0], std::max(token_count - first, 0), TokenTexts() + first,
                        0);
-  shared->move_number = 1;
-  if (!wtm) {
-    wtm = 1;
-    RecordPass();
-  }
-  ponder_move = 0;
-  previous_pv.pathl = 0;
-  previous_pv.depth_found = 0;
   game_finished = 0;
-  if (ComposeInputLine("savepos *")) ExecuteCommand(block);
+  StartGameFromPosition(block);
   tablebase_calls::PrintTablebaseLine(block);
 }
 
@@ -121,6 +112,18 @@ void PrintRate(const char* what, int64_t moves, uint64_t start) {
 }
 
 }  // namespace
+
+void StartGameFromPosition(SearchBlock* block) {
+  shared->move_number = 1;
+  if (!wtm) {
+    wtm = 1;
+    RecordPass();
+  }
+  ponder_move = 0;
+  previous_pv.pathl = 0;
+  previous_pv.depth_found = 0;
+  if (ComposeInputLine("savepos *")) ExecuteCommand(block);
+}
 
 std::string FormatPositionFen(const Position* position, const PlyState* state, int wtm) {
   std::string fen;

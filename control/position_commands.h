@@ -11,6 +11,11 @@
 // when there is one. No clocks: "setboard" reads the line back as it is.
 std::string FormatPositionFen(const Position* position, const PlyState* state, int wtm);
 
+// The game restarts from the game position: move 1, a pass for White when
+// Black begins, no ponder move or previous line, and the position stored as
+// the start position.
+void StartGameFromPosition(SearchBlock* block);
+
 // Generates block's moves iterations times, then generates and makes and
 // takes back every move iterations times, printing counts and rates.
 void RunMoveGeneratorSpeedTest(SearchBlock* block, int iterations);
