@@ -25,13 +25,6 @@ int Usage() {
   return 2;
 }
 
-int FindEnding(const char* name) {
-  for (const EndingDescriptor& ending : ending_table) {
-    if (ending.ending_id > 0 && std::strcmp(ending.ending_name, name) == 0) return ending.ending_id;
-  }
-  return 0;
-}
-
 // The solver knows no en passant, so it takes no ending with pawns on both
 // sides; and a table needs its index functions.
 const char* WhyNot(const EndingDescriptor& ending) {
@@ -51,7 +44,7 @@ int DevTbgen(int argc, char** argv) {
   const std::string form = argc == 4 ? argv[3] : "both";
   if (form != "raw" && form != "compressed" && form != "both") return Usage();
   BuildTablebaseTables();
-  const int id = FindEnding(argv[1]);
+  const int id = FindEndingByName(argv[1]);
   if (id == 0) {
     std::printf("tbgen: no ending \"%s\"\n", argv[1]);
     return 1;

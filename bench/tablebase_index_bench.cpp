@@ -20,13 +20,6 @@ struct Placement {
   int ep;
 };
 
-int EndingId(const char* name) {
-  for (const EndingDescriptor& ending : ending_table) {
-    if (std::strcmp(ending.ending_name, name) == 0) return ending.ending_id;
-  }
-  return 0;
-}
-
 // Placements of the ending's men; with `capture`, the first pawn of the
 // second list stands on the fourth rank beside the first pawn of the first
 // list and has just passed the third-rank square: a B function's capture.
@@ -78,7 +71,7 @@ std::vector<Placement> Placements(const char* name, bool capture) {
 
 void BM_LargeEndingIndex(benchmark::State& state, const char* name, int side, bool capture) {
   BuildTablebaseTables();
-  const EndingDescriptor& ending = ending_table[EndingId(name)];
+  const EndingDescriptor& ending = ending_table[FindEndingByName(name)];
   const std::vector<Placement> placements = Placements(name, capture);
   size_t next = 0;
   for (auto _ : state) {

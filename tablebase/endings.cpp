@@ -487,3 +487,10 @@ int ExtentCount(const EndingDescriptor* ending, int side) {
   const int shift = ending->ending_flags & kTwoByteEntries ? 30 : 31;
   return static_cast<int>(ending->entry_count[side] >> shift) + 1;
 }
+
+int FindEndingByName(const char* name) {
+  for (const EndingDescriptor& ending : ending_table) {
+    if (ending.ending_id > 0 && std::strcmp(ending.ending_name, name) == 0) return ending.ending_id;
+  }
+  return 0;
+}

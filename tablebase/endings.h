@@ -51,5 +51,8 @@ void LinkIndexFunctions();
 // before it attaches any file.
 void BuildTablebaseTables();
 
+// The id of the ending named name ("kbnk"), or 0 when there is none.
+int FindEndingByName(const char* name);
+
 // The number of files (extents) a side's table is stored in.
 int ExtentCount(const EndingDescriptor* ending, int side);

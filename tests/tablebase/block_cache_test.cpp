@@ -21,13 +21,6 @@
 
 namespace {
 
-int EndingId(const char* name) {
-  for (const EndingDescriptor& ending : ending_table) {
-    if (std::strcmp(ending.ending_name, name) == 0) return ending.ending_id;
-  }
-  return 0;
-}
-
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
@@ -74,9 +67,9 @@ class BlockCache : public testing::Test {
   // Raw and compressed tables of one-byte and two-byte endings; a raw
   // table's last block is short.
   void WriteTables() {
-    const int kqk = EndingId("kqk");
-    const int kqkr = EndingId("kqkr");
-    const int krnknn = EndingId("krnknn");
+    const int kqk = FindEndingByName("kqk");
+    const int kqkr = FindEndingByName("kqkr");
+    const int krnknn = FindEndingByName("krnknn");
     tables_ = {
         {kqk, 0, NoiseBytes(ending_table[kqk].entry_count[0], 1)},
         {kqk, 1, TableLikeBytes(ending_table[kqk].entry_count[1], 2)},
@@ -119,7 +112,7 @@ TEST_F(BlockCache, BufferSizes) {
       {sizeof(CachedBlock) + kCacheDataBytes, 1, 1},
       {sizeof buffer, 1, 3},
   };
-  const int kqk = EndingId("kqk");
+  const int kqk = FindEndingByName("kqk");
   for (const Case& c : cases) {
     EXPECT_EQ(AssignCacheBuffer(buffer, c.size), c.answer) << c.size;
     EXPECT_EQ(BlockCacheEntryCount(), c.entries) << c.size;
@@ -153,7 +146,7 @@ TEST_F(BlockCache, EveryByteEqualsTheFile) {
 // the open stream to tell the two apart.
 TEST_F(BlockCache, HitsAreNotReadAgain) {
   WriteTables();
-  const int kqk = EndingId("kqk");
+  const int kqk = FindEndingByName("kqk");
   const std::string path = scratch_.directory + "/kqk.qzw";
   for (int entries : {1, 2}) {
     ASSERT_EQ(Scan(entries), 6);
@@ -181,8 +174,8 @@ TEST_F(BlockCache, HitsAreNotReadAgain) {
 TEST_F(BlockCache, DeletedFileDetachesItsExtent) {
   WriteTables();
   ASSERT_EQ(Scan(8), 6);
-  const int kqk = EndingId("kqk");
-  const int kqkr = EndingId("kqkr");
+  const int kqk = FindEndingByName("kqk");
+  const int kqkr = FindEndingByName("kqkr");
   std::filesystem::remove(scratch_.directory + "/kqk.qzw");
   std::filesystem::remove(scratch_.directory + "/kqkr_qzb.qzc");
   for (const KnownTable& table : {tables_[0], tables_[3]}) {
@@ -202,7 +195,7 @@ TEST_F(BlockCache, DeletedFileDetachesItsExtent) {
 // holds, detaches the file; blocks already cached still answer.
 TEST_F(BlockCache, BrokenCompressedBlocksDetachTheirFile) {
   WriteTables();
-  const int kqk = EndingId("kqk");
+  const int kqk = FindEndingByName("kqk");
   const std::string path = scratch_.directory + "/kqk.qzb.qzc";
   // Block 1 starts with a copy from before its first byte.
   CompressedFileParts parts;
@@ -225,7 +218,7 @@ TEST_F(BlockCache, BrokenCompressedBlocksDetachTheirFile) {
   EXPECT_EQ(ReadCachedTableByte(kqk, 1, 2, 3), kNoTableByte) << "never read again";
 
   // A file cut short after the scan.
-  const int kqkr = EndingId("kqkr");
+  const int kqkr = FindEndingByName("kqkr");
   ASSERT_EQ(ReadCachedTableByte(kqkr, 1, 0, 5), ExpectedByte(tables_[3], 0, 5));
   std::filesystem::resize_file(scratch_.directory + "/kqkr_qzb.qzc", 5000);
   EXPECT_EQ(ReadCachedTableByte(kqkr, 1, 150, 5), kNoTableByte);
@@ -236,7 +229,7 @@ TEST_F(BlockCache, BrokenCompressedBlocksDetachTheirFile) {
 // Split tables: block numbers of the whole table map onto the extents'
 // files, 2^18 blocks to a file.
 TEST_F(BlockCache, SplitTableBlocksFindTheirExtent) {
-  const int id = EndingId("kqpkqp");
+  const int id = FindEndingByName("kqpkqp");
   ASSERT_EQ(ending_table[id].ending_flags,
             kOneTableForBothSides | kTwoByteEntries | kSplitIntoExtents);
   const std::vector<uint8_t> first = NoiseBytes(3 * kTableBlockBytes, 6);

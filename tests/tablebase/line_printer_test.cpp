@@ -23,13 +23,6 @@
 
 namespace {
 
-int EndingId(const char* name) {
-  for (const EndingDescriptor& ending : ending_table) {
-    if (std::strcmp(ending.ending_name, name) == 0) return ending.ending_id;
-  }
-  return 0;
-}
-
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
   std::vector<std::string> words;
@@ -69,7 +62,7 @@ class TablebaseLine : public testing::Test {
   }
 
   void WriteSolved(const char* name) {
-    ASSERT_EQ(solver::WriteTableFiles(EndingId(name), scratch_.directory).error, "");
+    ASSERT_EQ(solver::WriteTableFiles(FindEndingByName(name), scratch_.directory).error, "");
   }
 
   // The line printed for the FEN, and the game position unchanged by it.
@@ -204,11 +197,11 @@ TEST_F(TablebaseLine, NothingWithCastlingRightsOrWithoutTables) {
 TEST_F(TablebaseLine, EnPassantCaptureIsTakenBackExactly) {
   const std::string& dir = scratch_.directory;
   for (int side = 0; side < 2; ++side) {
-    const int kpkp = EndingId("kpkp");
+    const int kpkp = FindEndingByName("kpkp");
     const std::string path = dir + "/kpkp" + (side ? ".qzb" : ".qzw");
     std::ofstream(path, std::ios::binary).put(0);
     std::filesystem::resize_file(path, ending_table[kpkp].entry_count[side]);
-    const int kpk = EndingId("kpk");
+    const int kpk = FindEndingByName("kpk");
     const std::vector<char> bytes(ending_table[kpk].entry_count[side], side ? -100 : 100);
     std::ofstream(dir + "/kpk" + (side ? ".qzb" : ".qzw"), std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

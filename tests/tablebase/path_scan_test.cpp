@@ -23,13 +23,6 @@
 
 namespace {
 
-int EndingId(const char* name) {
-  for (const EndingDescriptor& ending : ending_table) {
-    if (std::strcmp(ending.ending_name, name) == 0) return ending.ending_id;
-  }
-  return 0;
-}
-
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
@@ -101,13 +94,14 @@ TEST(TableFileNames, CandidatesInOrder) {
   };
   for (const Case& c : cases) {
     std::string names[5];
-    const int count = TableFileCandidates(c.directory, EndingId(c.ending), c.side, c.extent, names);
+    const int count =
+        TableFileCandidates(c.directory, FindEndingByName(c.ending), c.side, c.extent, names);
     EXPECT_EQ(std::vector<std::string>(names, names + count), c.names) << c.ending;
   }
 }
 
 TEST_F(PathScan, EveryNameFormIsFound) {
-  const int id = EndingId("krk");
+  const int id = FindEndingByName("krk");
   const char* forms[] = {"krk.qzw", "krk.qzw.qzc", "krk_qzw.qzc", "krk_qzw_qzc", "krkqzw.qzc"};
   for (int form = 0; form < 5; ++form) {
     const std::string dir = Directory("form" + std::to_string(form));
@@ -128,7 +122,7 @@ TEST_F(PathScan, EveryNameFormIsFound) {
 // The first directory that holds an extent's file wins; the others are not
 // searched for it.
 TEST_F(PathScan, FirstDirectoryWins) {
-  const int id = EndingId("krk");
+  const int id = FindEndingByName("krk");
   const std::string a = Directory("a");
   const std::string b = Directory("b");
   WriteRawTable(a + "/krk.qzw", id, 0, 5);
@@ -157,7 +151,7 @@ TEST_F(PathScan, LongDirectoryNames) {
   for (int level = 0; level < 8; ++level) relative += std::string(200, 'a' + level) + "/";
   const std::string dir = Directory(relative);
   ASSERT_GT(dir.size(), 1600u);
-  const int id = EndingId("kqk");
+  const int id = FindEndingByName("kqk");
   WriteRawTable(dir + "kqk.qzb", id, 1);
   ASSERT_EQ(solver::ScanTestTables(Directory("x") + ";" + dir), 3);
   EXPECT_EQ(AttachedPath(id, 1), dir + "kqk.qzb");
@@ -176,7 +170,7 @@ TEST_F(PathScan, LargestPieceCount) {
   for (size_t k = 0; k < std::size(cases); ++k) {
     const std::string dir = Directory("men" + std::to_string(k));
     for (const char* name : cases[k].endings) {
-      const int id = EndingId(name);
+      const int id = FindEndingByName(name);
       WriteRawTable(dir + "/" + name + ".qzw", id, 0);
     }
     EXPECT_EQ(solver::ScanTestTables(dir), cases[k].men) << k;
@@ -185,7 +179,7 @@ TEST_F(PathScan, LargestPieceCount) {
 
 // A split table's extents are looked for up to the first missing one.
 TEST_F(PathScan, SplitTableExtents) {
-  const int id = EndingId("kqpkqp");
+  const int id = FindEndingByName("kqpkqp");
   const std::string dir = Directory("split");
   WriteFile(dir + "/kqpkqp.0.qzw", std::vector<uint8_t>(100, 1));
   WriteFile(dir + "/kqpkqp.2.qzw", std::vector<uint8_t>(100, 1));
@@ -204,7 +198,7 @@ TEST_F(PathScan, SplitTableExtents) {
 }
 
 TEST_F(PathScan, DecodeBytesCountIndexesAndPool) {
-  const int id = EndingId("kqk");
+  const int id = FindEndingByName("kqk");
   const std::string dir = Directory("packed");
   WriteFile(dir + "/kqk.qzw.qzc", CompressedTable(id, 0));
   ASSERT_EQ(solver::ScanTestTables(dir), 3);
@@ -216,7 +210,7 @@ TEST_F(PathScan, DecodeBytesCountIndexesAndPool) {
 using PathScanDeathTest = PathScan;
 
 TEST_F(PathScanDeathTest, BrokenFilesEndTheProgram) {
-  const int krk = EndingId("krk");
+  const int krk = FindEndingByName("krk");
   std::vector<uint8_t> broken_header = CompressedTable(krk, 0);
   broken_header[90] ^= 1;
   std::vector<uint8_t> small_blocks;

@@ -21,13 +21,6 @@
 
 namespace {
 
-int EndingId(const char* name) {
-  for (const EndingDescriptor& ending : ending_table) {
-    if (std::strcmp(ending.ending_name, name) == 0) return ending.ending_id;
-  }
-  return 0;
-}
-
 // A different byte for nearly every entry, so a probe that reads the wrong
 // entry (or the wrong table) gives itself away. Never 127.
 int8_t PatternByte(uint64_t index, int salt) {
@@ -105,7 +98,7 @@ class Probe : public testing::Test {
 };
 
 TEST_F(Probe, MaterialWithoutATableAnswersNothing) {
-  AttachTable(EndingId("kqk"), 0, 1);
+  AttachTable(FindEndingByName("kqk"), 0, 1);
   const char* fens[] = {
       "8/8/8/4k3/8/8/8/4K3 w - - 0 1",       // bare kings
       "8/8/8/8/7k/8/8/QQQQK3 w - - 0 1",     // four queens
@@ -123,7 +116,7 @@ TEST_F(Probe, MaterialWithoutATableAnswersNothing) {
 // Every ending has its functions; a descriptor without one still answers
 // nothing rather than calling through null.
 TEST_F(Probe, EndingsWithoutIndexFunctionsAnswerNothing) {
-  const int id = EndingId("kqrkr");
+  const int id = FindEndingByName("kqrkr");
   // A sparse file of the table's length: the scan checks it.
   const std::string path = directory_ + "/" + solver::TableFileName(id, 0);
   std::ofstream(path, std::ios::binary).put(1);
@@ -137,7 +130,7 @@ TEST_F(Probe, EndingsWithoutIndexFunctionsAnswerNothing) {
 }
 
 TEST_F(Probe, StoredValuesBecomeScores) {
-  const int id = EndingId("kqk");
+  const int id = FindEndingByName("kqk");
   struct Case {
     int stored;
     int found;
@@ -158,7 +151,7 @@ TEST_F(Probe, StoredValuesBecomeScores) {
 // With the colours turned, the same ending is found with the lists
 // exchanged and the ranks flipped, and Black to move reads the W table.
 TEST_F(Probe, PawnOfEitherColour) {
-  const int id = EndingId("kpk");
+  const int id = FindEndingByName("kpk");
   int counts[kMaterialLevels] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   AttachTable(id, 0, 1);
   AttachTable(id, 1, 2);
@@ -183,7 +176,7 @@ TEST_F(Probe, PawnOfEitherColour) {
 }
 
 TEST_F(Probe, OneTableForBothSides) {
-  const int id = EndingId("knkn");
+  const int id = FindEndingByName("knkn");
   AttachTable(id, 0, 4);
   const int salts[2] = {4, 4};
   const solver::Material material = solver::MaterialFromName("knkn");
@@ -204,7 +197,7 @@ TEST_F(Probe, OneTableForBothSides) {
 // kpkp: the en-passant square of the ply goes to the index function, and no
 // square passes as 127.
 TEST_F(Probe, EnPassantSquareReachesTheIndex) {
-  const int id = EndingId("kpkp");
+  const int id = FindEndingByName("kpkp");
   AttachTable(id, 0, 6);
   AttachTable(id, 1, 7);
   const int salts[2] = {6, 7};

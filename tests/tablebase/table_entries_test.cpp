@@ -15,13 +15,6 @@
 
 namespace {
 
-int EndingId(const char* name) {
-  for (const EndingDescriptor& ending : ending_table) {
-    if (std::strcmp(ending.ending_name, name) == 0) return ending.ending_id;
-  }
-  return 0;
-}
-
 class TableEntries : public testing::Test {
  protected:
   void SetUp() override { directory_ = solver::MakeTemporaryDirectory(); }
@@ -60,7 +53,7 @@ TEST_F(TableEntries, OneByteDecoding) {
                         {60, 32700},  {-60, -32700}};
   for (const Case& c : cases) EXPECT_EQ(DecodeOneByteEntry(c.stored), c.value) << c.stored;
   // Every byte through a table file.
-  const int id = EndingId("kqk");
+  const int id = FindEndingByName("kqk");
   std::vector<uint8_t> bytes(256);
   for (int b = 0; b < 256; ++b) bytes[b] = static_cast<uint8_t>(b);
   Attach(id, 0, bytes);
@@ -73,7 +66,7 @@ TEST_F(TableEntries, OneByteDecoding) {
 }
 
 TEST_F(TableEntries, TwoByteEntriesAreLittleEndian) {
-  const int id = EndingId("krnknn");
+  const int id = FindEndingByName("krnknn");
   ASSERT_TRUE(ending_table[id].ending_flags & kTwoByteEntries);
   struct Case {
     int stored;
@@ -113,7 +106,7 @@ TEST_F(TableEntries, TwoByteEntriesAreLittleEndian) {
 }
 
 TEST_F(TableEntries, KppkpEntriesAnsweredWithoutTheFile) {
-  const int id = EndingId("kppkp");
+  const int id = FindEndingByName("kppkp");
   ASSERT_EQ(id, 36);
   Attach(id, 0, {0});
   Attach(id, 1, {0});
@@ -127,7 +120,7 @@ TEST_F(TableEntries, KppkpEntriesAnsweredWithoutTheFile) {
 }
 
 TEST_F(TableEntries, NothingIsReadWithoutAnAttachedFile) {
-  const int id = EndingId("krk");
+  const int id = FindEndingByName("krk");
   EXPECT_EQ(HasTableFile(id, 0), 0);
   EXPECT_EQ(FetchTableValue(id, 0, 0), kNoTableValue);
   Attach(id, 1, {5});
@@ -138,7 +131,7 @@ TEST_F(TableEntries, NothingIsReadWithoutAnAttachedFile) {
 }
 
 TEST_F(TableEntries, OneTableServesBothSides) {
-  const int id = EndingId("knkn");
+  const int id = FindEndingByName("knkn");
   // A B table of such an ending is never looked for.
   Attach(id, 1, {0});
   EXPECT_EQ(HasTableFile(id, 1), 0);
@@ -151,7 +144,7 @@ TEST_F(TableEntries, OneTableServesBothSides) {
 }
 
 TEST_F(TableEntries, AnyExtentOfASplitTableCounts) {
-  EndingDescriptor& ending = ending_table[EndingId("kbnpkb")];
+  EndingDescriptor& ending = ending_table[FindEndingByName("kbnpkb")];
   ASSERT_EQ(ExtentCount(&ending, 1), 9);
   char path[] = "extent";
   ending.file_path[1][8] = path;
