@@ -7,6 +7,7 @@
 
 #include "book/book_record.h"
 #include "book/book_settings.h"
+#include "book_fixtures.h"
 
 namespace {
 
@@ -44,15 +45,7 @@ std::vector<Move> Moves(const BookCandidateList& list) {
 // Puts back the settings a test changes.
 class BookCandidatesTest : public testing::Test {
  protected:
-  void TearDown() override {
-    book_random = 1;
-    book_width = 5;
-    book_accept_mask = 0xFFFFFFFC;
-    book_reject_mask = 3;
-    book_weight_freq = book_weight_learn = 1.0f;
-    book_weight_analysis = 0.7f;
-    book_weight_eval = 0.5f;
-  }
+  void TearDown() override { book_fixtures::RestoreBookSelectionSettings(); }
 };
 
 struct MarkCase {

@@ -36,6 +36,17 @@ inline std::vector<book_writer::BookMove> MainBookMoves() {
 
 namespace book_fixtures {
 
+// The selector's settings at their start-up values.
+inline void RestoreBookSelectionSettings() {
+  book_random = 1;
+  book_width = 5;
+  book_accept_mask = 0xFFFFFFFC;
+  book_reject_mask = 3;
+  book_weight_freq = book_weight_learn = 1.0f;
+  book_weight_analysis = 0.7f;
+  book_weight_eval = 0.5f;
+}
+
 // A directory of book files per test; the settings, hooks and flags the
 // selector reads are put back afterwards.
 class BookDirectoryTest : public testing::Test {
@@ -53,14 +64,8 @@ class BookDirectoryTest : public testing::Test {
   void TearDown() override {
     CloseBookFiles();
     book_hooks = DefaultBookHooks();
-    book_random = 1;
+    RestoreBookSelectionSettings();
     book_trigger = 20;
-    book_width = 5;
-    book_accept_mask = 0xFFFFFFFC;
-    book_reject_mask = 3;
-    book_weight_freq = book_weight_learn = 1.0f;
-    book_weight_analysis = 0.7f;
-    book_weight_eval = 0.5f;
     show_book_statistics = 0;
     shared->display_mask = 0xcff;
     shared->seeking_ponder_move = 0;
