@@ -10,15 +10,6 @@
 #include "tablebase/endings.h"
 #include "tablebase/index/index_function.h"
 
-namespace {
-
-using solver::Board;
-using solver::Man;
-
-constexpr uint64_t kNoClass = ~uint64_t{0};  // also: no placement yet
-
-// Square maps of the eight symmetries: bit 0 mirrors files, bit 1 ranks,
-// bit 2 exchanges files and ranks.
 int MapSquare(int symmetry, int square) {
   int file = square & 7;
   int rank = square >> 3;
@@ -27,6 +18,13 @@ int MapSquare(int symmetry, int square) {
   if (symmetry & 4) std::swap(file, rank);
   return rank * 8 + file;
 }
+
+namespace {
+
+using solver::Board;
+using solver::Man;
+
+constexpr uint64_t kNoClass = ~uint64_t{0};  // also: no placement yet
 
 struct Enumerator {
   const EndingDescriptor* ending = nullptr;

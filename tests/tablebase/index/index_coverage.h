@@ -17,6 +17,10 @@ struct IndexCoverage {
   std::string error;     // the first fault found, empty when none
 };
 
+// Square maps of the eight board symmetries: bit 0 of symmetry mirrors
+// files, bit 1 ranks, bit 2 exchanges files and ranks.
+int MapSquare(int symmetry, int square);
+
 // Every placement when every_king is set; else only those with the side to
 // move's king where the index functions normalise it (the a1-d1-d4 triangle
 // without pawns, files a-d with them), which reach every index as well.

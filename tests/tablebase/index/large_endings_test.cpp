@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "index/index_coverage.h"
 #include "solver/attached_tables.h"
 #include "solver/retrograde.h"
 #include "solver/solver_board.h"
@@ -369,15 +370,6 @@ solver::Board RandomPosition(const solver::Material& material, int side, bool ca
     const solver::Board board = solver::MakeBoard(material, squares, white_moves);
     if (solver::IsLegal(board)) return board;
   }
-}
-
-int MapSquare(int symmetry, int square) {
-  int file = square & 7;
-  int rank = square >> 3;
-  if (symmetry & 1) file = 7 - file;
-  if (symmetry & 2) rank = 7 - rank;
-  if (symmetry & 4) std::swap(file, rank);
-  return rank * 8 + file;
 }
 
 uint64_t BoardIndex(int id, int side, const solver::Board& board, int ep, bool colours_flipped) {

@@ -51,15 +51,6 @@ Board RandomBoard(int id, int side, std::mt19937* random) {
   }
 }
 
-int MapSquare(int symmetry, int square) {
-  int file = square & 7;
-  int rank = square >> 3;
-  if (symmetry & 1) file = 7 - file;
-  if (symmetry & 2) rank = 7 - rank;
-  if (symmetry & 4) std::swap(file, rank);
-  return rank * 8 + file;
-}
-
 class SmallEndingIndex : public testing::Test {
  protected:
   static void SetUpTestSuite() { BuildTablebaseTables(); }
