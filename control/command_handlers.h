@@ -134,6 +134,11 @@ int CommandIcs(SearchBlock* block);
 int CommandKibitz(SearchBlock* block);
 int CommandWhisper(SearchBlock* block);
 int CommandChannel(SearchBlock* block);
+// The pongs of the pings that waited, in the order they came.
+void AnswerPendingPings();
+// In xboard mode a word that is neither a command nor has the form of a
+// move gets "Error (unknown command): WORD"; answers whether it did.
+bool ReportUnknownCommand(const char* word);
 
 // player_commands.cpp: player lists and the opponent.
 int CommandList(SearchBlock* block);

@@ -210,7 +210,10 @@ int CommandMn(SearchBlock*) {
   return kCommandDone;
 }
 
+// Learning reads the game position, which a running search changes: the
+// search stops first and the game loop executes the line again after it.
 int CommandResult(SearchBlock* block) {
+  if (SearchIsRunning()) return kCommandDoneStopSearch;
   RetokenizeInputLine(" \t;=");
   int value = 0;
   if (std::strcmp(tokens[1], "1-0") == 0) {
@@ -240,8 +243,10 @@ int CommandEnd(SearchBlock* block) {
 // Analyze mode ends on "exit" itself, so there it is no command.
 int CommandExit(SearchBlock*) {
   if (analysis_mode) return kNotACommand;
-  SetCommandSource(kStandardInput);
+  // Only a script's own text goes: lines standard input already sent wait
+  // on behind it.
   DiscardPendingInput();
+  SetCommandSource(kStandardInput);
   PrintMasked(kDisplayGeneral, "\n");
   return kCommandDone;
 }

@@ -8,6 +8,7 @@
 #include "board/attacks.h"
 #include "board/consistency.h"
 #include "board/make_move.h"
+#include "board/movegen.h"
 #include "board/notation.h"
 #include "book/book_progress.h"
 #include "common/shared_state.h"
@@ -149,10 +150,7 @@ int RunInputLoop(SearchBlock* block, int* h, int* value, Move* move) {
   *h = kNoPondering;
   for (;;) {
     if (*h != kPonderEnded) *h = kNoPondering;
-    if (pending_ping != 0) {
-      PrintMasked(kDisplayAlways, "pong %d\n", pending_ping);
-      pending_ping = 0;
-    }
+    AnswerPendingPings();
     position_at_move_start = block->position;
     bool line_waits = false;
     // White's first move of a game has nothing to ponder on.
@@ -186,7 +184,7 @@ int RunInputLoop(SearchBlock* block, int* h, int* value, Move* move) {
       return kSearchNow;
     }
     RetokenizeInputLine(" \t;");
-    if (token_count == 0) continue;
+    if (token_count == 0 || ReportUnknownCommand(tokens[0])) continue;
     const Move parsed = ParseMoveText(block, tokens[0], 0, wtm, 0, 0);
     if (parsed == 0) continue;
     previous_pv.line_moves[1] = 0;
@@ -195,15 +193,18 @@ int RunInputLoop(SearchBlock* block, int* h, int* value, Move* move) {
   }
 }
 
-// A line that stopped the engine's own search ("force", "new", "mt") runs
+// A line that stopped the engine's own search ("force", "new", "result",
+// "mt") runs
 // now; answers whether the engine is still to move and must search again.
 bool RunLineThatStoppedSearch(SearchBlock* block) {
   ponder_outcome = kNothingRelevant;
   shared->searching_own_move = 0;
   ExecuteCommand(block);
   const CommandWord* entry = FindCommandWord(tokens[0], tokens[1]);
-  const bool new_game = entry != nullptr && entry->handler == CommandNew;
-  return !new_game && !new_game_requested && !force_mode;
+  // After a result the game is over: there is no move to make.
+  const bool ends_game =
+      entry != nullptr && (entry->handler == CommandNew || entry->handler == CommandResult);
+  return !ends_game && !new_game_requested && !force_mode;
 }
 
 // The engine's search; h 1 means the ponder search already holds the move.
@@ -236,13 +237,16 @@ void AnswerDrawOffer(int value) {
   const int limit = shared->move_number >= 40 && draw_acceptance ? draw_score_setting : -300;
   if (value <= limit && (shared->increment != 0 || shared->opponent_clock >= 1000)) {
     if (xboard_protocol) {
+      // An interface accepts with an offer in turn: a result line would
+      // claim a game over that the offer may no longer end.
       PrintMasked(kDisplayAlways, "tellics draw\n");
+      PrintMasked(kDisplayAlways, "offer draw\n");
     } else {
       PrintMasked(kDisplayGeneral, "Draw accepted.\n");
       PrintAlarm();
       Speak(" Drawaccept");
+      PrintMasked(kDisplayAlways, "1/2-1/2 {Draw agreed}\n");
     }
-    PrintMasked(kDisplayAlways, "1/2-1/2 {Draw agreed}\n");
     std::strcpy(game_tag_result, "1/2-1/2");
     return;
   }
@@ -316,7 +320,6 @@ void PrepareNextPonderMove(SearchBlock* block) {
 }
 
 void PlayEngineMove(SearchBlock* block, Move move, int value) {
-  shared->searching_own_move = 0;
   AnnounceMate(block, value);
   // Checkmate ends the game before any draw rule could.
   const int claim = value == 32766 ? kNoClaim : ClaimAfterMyMove(block, move);
@@ -349,9 +352,32 @@ void PlayEngineMove(SearchBlock* block, Move move, int value) {
   PrepareNextPonderMove(block);
 }
 
-void ReportNoLegalMove(int value) {
+bool SideToMoveInCheck(const SearchBlock* block) {
+  const Position& p = block->position;
+  return IsAttackedBySide(block, wtm ? p.white_king : p.black_king, wtm ^ 1) != 0;
+}
+
+// A search stopped before its first line (a node limit, input) still
+// leaves the side to move its legal moves: the best-ordered root move, else
+// the first legal one. 0 only when there is none.
+Move FirstLegalMove(SearchBlock* block) {
+  const SharedState& s = *shared;
+  for (int i = 0; i < s.root_list_count; i++) {
+    if (IsMoveFullyLegal(block, 0, wtm, s.root_list[i].move)) return s.root_list[i].move;
+  }
+  Move list[kMaxMovesPerPosition];
+  Move* const limit = list + kMaxMovesPerPosition;
+  Move* end = ListCaptures(block, 0, wtm, list, limit);
+  end = ListQuietMoves(block, 0, wtm, end, limit);
+  for (const Move* m = list; m < end; m++) {
+    if (IsMoveFullyLegal(block, 0, wtm, *m)) return *m;
+  }
+  return 0;
+}
+
+void ReportNoLegalMove(bool mated) {
   game_finished = 1;
-  if (value == -32767) {
+  if (mated) {
     PrintMasked(kDisplayAlways, wtm ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
     std::strcpy(game_tag_result, wtm ? "0-1" : "1-0");
     Speak(" Checkmate");
@@ -513,13 +539,18 @@ void RunGamePass(SearchBlock* block) {
     }
   }
   if (!SearchEngineMove(block, h, &value, line_waits)) return;
+  shared->searching_own_move = 0;
   AnswerDrawOffer(value);
   previous_pv = block->best_line[0];
   previous_result = value;
   if (std::abs(value) > kMateThreshold) previous_mate_result = value;
+  if (previous_pv.pathl == 0) {
+    previous_pv.line_moves[1] = FirstLegalMove(block);
+    if (previous_pv.line_moves[1] != 0) previous_pv.pathl = 1;
+  }
   Move move = 0;
   if (previous_pv.pathl == 0) {
-    ReportNoLegalMove(value);
+    ReportNoLegalMove(SideToMoveInCheck(block));
   } else {
     move = previous_pv.line_moves[1];
     PlayEngineMove(block, move, value);

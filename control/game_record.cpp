@@ -92,9 +92,9 @@ void OpenLogFilesAtStartup(int continue_flag) {
   const int last = FirstFreeLogNumber(log_directory) - 1;
   if (ReopenPair(last)) {
     log_number = last;
-    if (ComposeInputLine("read %s", PairFileName(log_directory, "game", last).c_str())) {
-      ExecuteCommand(shared->block_table[0]);
-    }
+    // The whole record, by the replay that knows passes: a game that Black
+    // began opens with White's.
+    if (ComposeInputLine("reset %d", kMaxReplaySlots)) ExecuteCommand(shared->block_table[0]);
     return;
   }
   PrintMasked(kDisplayGeneral, "\nsorry.  nothing to continue.\n\n");

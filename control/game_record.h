@@ -31,7 +31,7 @@ int CreateLogPair(const char* directory, int first, FILE** log, FILE** game);
 int FirstFreeLogNumber(const char* directory);
 
 // Start-up: a new pair; with continue_flag the last pair is reopened (the
-// log for appending) and its game replayed by "read".
+// log for appending) and its game replayed by "reset".
 void OpenLogFilesAtStartup(int continue_flag);
 // A new game after moves: the next pair, or the current game file emptied
 // when no log is open.

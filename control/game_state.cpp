@@ -27,7 +27,7 @@ int draw_offers_enabled = 1;
 int opponent_draw_offer = 0;
 
 int features_done_sent = 0;
-int pending_ping = 0;
+std::vector<int> pending_ping;
 
 int claim_time_forfeit = 0;
 

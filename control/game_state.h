@@ -1,6 +1,8 @@
 // State of the game that the search, the game loop and the commands share.
 #pragma once
 
+#include <vector>
+
 #include "common/move.h"
 #include "common/position.h"
 #include "control/game_tags.h"
@@ -46,10 +48,10 @@ extern int position_learn_cutoff;
 extern int draw_offers_enabled;
 extern int opponent_draw_offer;
 
-// Protocol state: "feature done=1" was sent; a "ping" number waiting for
-// its "pong" (0 = none).
+// Protocol state: "feature done=1" was sent; the "ping" numbers waiting
+// for their "pong", oldest first.
 extern int features_done_sent;
-extern int pending_ping;
+extern std::vector<int> pending_ping;
 
 // "flag on": claim the opponent's time forfeit.
 extern int claim_time_forfeit;

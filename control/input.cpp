@@ -9,6 +9,7 @@
 #include "board/notation.h"
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
+#include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/game_state.h"
 #include "control/output.h"
@@ -17,6 +18,7 @@
 #include "platform/platform.h"
 
 int ponder_outcome = kNothingRelevant;
+int move_number_ahead = 0;
 
 namespace {
 
@@ -37,11 +39,8 @@ LineAction StopForWaitingLine() {
 }
 
 void EchoLine() {
-  if (wtm) {
-    PrintMasked(kDisplayGeneral, "White(%d): %s\n", shared->move_number, input_line);
-  } else {
-    PrintMasked(kDisplayGeneral, "Black(%d): %s\n", shared->move_number - 1, input_line);
-  }
+  PrintMasked(kDisplayGeneral, "%s(%d): %s\n", wtm ? "White" : "Black",
+              shared->move_number - move_number_ahead, input_line);
 }
 
 int UnsearchedRootMoves() {
@@ -91,14 +90,15 @@ LineAction TakeOpponentMove() {
     StoreRelaxed(shared->halt_search, 1);
     return kStopTaking;
   }
-  PrintMasked(kDisplayAlways, "Illegal move: %s\n", text.c_str());
+  if (!ReportUnknownCommand(text.c_str())) {
+    PrintMasked(kDisplayAlways, "Illegal move: %s\n", text.c_str());
+  }
   return kNextLine;
 }
 
 LineAction ExecuteDuringSearch() {
-  // The move being searched is Black's in a game where White moves next:
-  // commands see the number of the move they concern.
-  const bool lowered = !analysis_mode && !wtm;
+  // A ponder search may count White's next move: commands see the game's.
+  const bool lowered = move_number_ahead != 0;
   const int saved = shared->move_number;
   if (lowered) shared->move_number--;
   const int result = ExecuteCommand(GameBlock());
@@ -115,7 +115,9 @@ LineAction ExecuteDuringSearch() {
   if (analysis_mode) return StopForWaitingLine();
   if (result == kCommandStartSearch) return kNextLine;
   if (!shared->ponder_search) {
-    PrintMasked(kDisplayAlways, "unrecognized/illegal command: %s\n", tokens[0]);
+    if (!ReportUnknownCommand(tokens[0])) {
+      PrintMasked(kDisplayAlways, "unrecognized/illegal command: %s\n", tokens[0]);
+    }
     return kNextLine;
   }
   return TakeOpponentMove();
@@ -156,7 +158,9 @@ void ProcessInputWhileSearching(int ply) {
     const int status = TakeInputLine(0, input_line);
     if (status == kStandardInputEnded) {
       // Nothing will ever end a ponder or analysis search now: it stops,
-      // and the program ends as "end" would.
+      // and the program ends as "end" would. The engine's own search ends
+      // by its clock and sends its move first; the game loop then reads
+      // the end again, and ponders no more.
       if (shared->ponder_search) {
         std::strcpy(input_line, "end");
         StopForWaitingLine();

@@ -16,6 +16,10 @@ enum PonderOutcomeCode : int {
 };
 extern int ponder_outcome;
 
+// 1 while a ponder search runs with move_number one ahead of the game's:
+// the reply to Black's predicted move is White's next move.
+extern int move_number_ahead;
+
 // Called on thread 0 from the search's time checks when input waits; ply is
 // the ply of the searching node.
 void ProcessInputWhileSearching(int ply);

@@ -14,6 +14,7 @@
 
 int command_source = kStandardInput;
 int batch_input = 0;
+int search_needs_input = 0;
 
 namespace {
 
@@ -120,10 +121,20 @@ int LineTaken(char* out, bool typed) {
 
 }  // namespace
 
+bool SearchReadsInput() {
+  if (batch_input || command_source != kStandardInput) return false;
+  return xboard_protocol || ics_protocol || StandardInputIsTerminal();
+}
+
+bool StandardInputEnded() {
+  return standard_input_ended;
+}
+
 int PollInput() {
-  if (batch_input) return 0;
-  if (!xboard_protocol && !ics_protocol && !StandardInputIsTerminal()) return 0;
+  if (!search_needs_input && !SearchReadsInput()) return 0;
   if (FindNewline() != nullptr) return 1;
+  // A file has lines or its end to read.
+  if (command_source != kStandardInput) return 1;
   // After its end a pipe always polls ready; the reader already knows.
   if (standard_input_ended) return 0;
   return SourceHasInput(kStandardInput) ? 1 : 0;

@@ -26,7 +26,20 @@ extern int command_source;
 // "batch on": never look for input during a search.
 extern int batch_input;
 
-// Non-zero when a line waits; never blocks.
+// Set while a search runs that nothing but input can end (an analysis
+// without a depth or node limit): it then reads any source, even a
+// console's pipe, a script or batch input.
+extern int search_needs_input;
+
+// Whether a search takes lines while it runs: from an interface's pipe or a
+// terminal, and never the lines of a script, which are the game's next
+// lines whatever a search does. Batch mode takes none.
+bool SearchReadsInput();
+
+// Whether standard input has reached its end.
+bool StandardInputEnded();
+
+// Non-zero when a line waits for a search to take it; never blocks.
 int PollInput();
 
 // Reads one chunk from command_source: kLineTaken when bytes came, else

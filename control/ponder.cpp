@@ -9,6 +9,7 @@
 #include "board/notation.h"
 #include "book/book_progress.h"
 #include "common/shared_state.h"
+#include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/game_record.h"
 #include "control/game_state.h"
@@ -37,10 +38,10 @@ const char* SideName(int side) {
 }
 
 // Only input can end a ponder search; where the search cannot see input
-// (a console fed from a pipe or a file, or batch mode) it would never end.
+// (a console fed from a pipe or a file, a script, batch mode) or no input
+// will ever come again, it would never end.
 bool InputCanStopSearch() {
-  if (batch_input) return false;
-  return xboard_protocol || ics_protocol || StandardInputIsTerminal();
+  return SearchReadsInput() && !StandardInputEnded();
 }
 
 void ReportIllegalPonderMove(int source, Move move) {
@@ -186,12 +187,6 @@ void PlayAnalyzedMove(SearchBlock* block) {
   if (wtm) shared->move_number++;
 }
 
-void AnswerPendingPing() {
-  if (pending_ping == 0) return;
-  PrintMasked(kDisplayAlways, "pong %d\n", pending_ping);
-  pending_ping = 0;
-}
-
 // One search of analyze mode; answers whether its line is in input_line.
 bool AnalyzePosition(SearchBlock* block) {
   SharedState& s = *shared;
@@ -200,7 +195,11 @@ bool AnalyzePosition(SearchBlock* block) {
   previous_pv.depth_found = 0;
   ponder_outcome = kNothingRelevant;
   block->ply_state[1] = block->ply_state[0];
+  // Only input ends an analysis without a limit: it must be read from any
+  // source, or the analysis never ends.
+  search_needs_input = depth_limit == 0 && node_limit == 0;
   RunIterativeDeepening(wtm, kSearchNormal, 0);
+  search_needs_input = 0;
   if (played_from_book) moves_since_book = 0;
   s.ponder_search = 0;
   return ponder_outcome != kNothingRelevant;
@@ -227,7 +226,12 @@ int SearchOnOpponentTime(int side) {
   s.searching_own_move = 0;
   s.ponder_search = 1;
   const int saved_number = s.move_number;
-  if (!side) s.move_number++;
+  // The reply searched is White's next move; commands during the search
+  // still see the game's number.
+  if (!side) {
+    s.move_number++;
+    move_number_ahead = 1;
+  }
   ponder_outcome = kNothingRelevant;
 
   const int value = RunIterativeDeepening(side ^ 1, kSearchNormal, 0);
@@ -236,6 +240,7 @@ int SearchOnOpponentTime(int side) {
   // move came.
   const bool predicted_move_came = s.searching_own_move != 0;
   s.move_number = saved_number;
+  move_number_ahead = 0;
   s.ponder_search = 0;
   s.searching_own_move = 0;
   block->key_history_top--;
@@ -275,7 +280,7 @@ void RunAnalyzeMode() {
       continue;
     }
     const int result = ExecuteCommand(block);
-    AnswerPendingPing();
+    AnswerPendingPings();
     if (result != kNotACommand) {
       position_at_move_start = block->position;
       continue;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 
 #include "common/shared_state.h"
 #include "control/command_handlers.h"
@@ -46,9 +47,11 @@ int CommandXboard(SearchBlock*) {
   return kCommandDone;
 }
 
+// A newer interface is answered as by the newest version known: new
+// versions only add features that an engine may leave unused.
 int CommandProtover(SearchBlock*) {
   const int version = std::atoi(tokens[1]);
-  if (version < 1 || version > 3) {
+  if (version < 1) {
     PrintMasked(kDisplayAlways, "ERROR, bogus xboard protocol version received.\n");
     return kCommandDone;
   }
@@ -71,8 +74,24 @@ int CommandPing(SearchBlock*) {
     PrintMasked(kDisplayAlways, "pong %s\n", tokens[1]);
     return kCommandDone;
   }
-  pending_ping = std::atoi(tokens[1]);
+  pending_ping.push_back(std::atoi(tokens[1]));
   return kCommandDone;
+}
+
+void AnswerPendingPings() {
+  for (const int number : pending_ping) PrintMasked(kDisplayAlways, "pong %d\n", number);
+  pending_ping.clear();
+}
+
+bool ReportUnknownCommand(const char* word) {
+  // Moves in SAN or coordinates, legal or not, with check and annotation
+  // marks; castling with letters or digits.
+  static const std::regex move_form(
+      "([KQRBNkqrn]?[a-h]?[1-8]?x?[a-h][1-8](=?[QRBNqrbn])?|[a-h][1-8]-[a-h][1-8][QRBNqrbn]?|"
+      "[Oo0]-[Oo0](-[Oo0])?)[+#]?[!?]*");
+  if (!xboard_protocol || std::regex_match(word, move_form)) return false;
+  PrintMasked(kDisplayAlways, "Error (unknown command): %s\n", word);
+  return true;
 }
 
 // Outside a search there is nothing to report.

@@ -9,7 +9,9 @@
 #include "board/make_move.h"
 #include "board/notation.h"
 #include "common/atomic_word.h"
+#include "common/score.h"
 #include "common/shared_state.h"
+#include "control/game_state.h"
 #include "control/output.h"
 #include "search/hash_table.h"
 
@@ -148,6 +150,15 @@ void PrintChatLines(int type, int wtm, int depth, int time, int score, uint64_t 
   }
 }
 
+// An interface reads the score from the engine's side, a mate as 100000
+// plus the moves to it (negated when the engine is mated).
+int InterfaceScore(int score) {
+  const int size = score < 0 ? -score : score;
+  if (size < kMateThreshold || size > kMateScore) return score;
+  const int moves = (kMateScore - size) / 2;
+  return score > 0 ? 100000 + moves : -100000 - moves;
+}
+
 }  // namespace
 
 void PrintVariation(SearchBlock* block, int type, int wtm, int elapsed, int score,
@@ -196,8 +207,8 @@ void ReportThinking(int type, int wtm, int depth, int time, int score, uint64_t 
   if (type > 1 && post_thinking) {
     const char* shown = text;
     if (std::strstr(text, "book") != nullptr) shown = std::strlen(text) > 10 ? text + 10 : "";
-    std::printf("\t%2d  %5d %7d %6" PRIu64 " %s\n", depth, wtm ? score : -score, time, nodes,
-                shown);
+    const int posted = xboard_protocol ? InterfaceScore(score) : wtm ? score : -score;
+    std::printf("\t%2d  %5d %7d %6" PRIu64 " %s\n", depth, posted, time, nodes, shown);
   }
   std::fflush(stdout);
 }

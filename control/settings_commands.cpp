@@ -185,9 +185,12 @@ int CommandHard(SearchBlock*) {
   return kCommandDone;
 }
 
+// An interface may send it while the engine thinks; a ponder search then
+// stops, as pondering is what it switches off.
 int CommandEasy(SearchBlock*) {
   ponder_enabled = 0;
   PrintMasked(kDisplayGeneral, "pondering disabled.\n");
+  if (shared->ponder_search && !analysis_mode) return kCommandDoneStopSearch;
   return kCommandDone;
 }
 

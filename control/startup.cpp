@@ -24,6 +24,7 @@
 #include "platform/io.h"
 #include "search/previous_search.h"
 #include "search/search.h"
+#include "search/search_settings.h"
 
 namespace {
 
@@ -122,6 +123,9 @@ void ClearGameState() {
   shared->draw_value[1] = 0;
   wtm = 1;
   shared->move_number = 1;
+  opponent_draw_offer = 0;
+  // An interface sets a depth for each game anew.
+  if (xboard_protocol) depth_limit = 0;
 }
 
 void ClearSearchState() {

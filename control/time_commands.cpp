@@ -18,6 +18,7 @@
 #include "control/line_reader.h"
 #include "control/output.h"
 #include "control/search_output.h"
+#include "control/setup_settings.h"
 #include "control/tokenizer.h"
 #include "search/iterate.h"
 #include "search/search_settings.h"
@@ -173,7 +174,7 @@ int ParseClockTime(const char* text) {
   return value > INT_MAX / 6000 ? INT_MAX / 6000 : static_cast<int>(value);
 }
 
-int CommandLevel(SearchBlock*) {
+int CommandLevel(SearchBlock* block) {
   if (token_count < 4) {
     std::printf("usage:  level <nmoves> <stime> <inc>\n");
     return kCommandDone;
@@ -189,6 +190,10 @@ int CommandLevel(SearchBlock*) {
   s.moves_to_control = s.control_moves;
   PrintControlLines();
   s.engine_clock = s.opponent_clock = s.control_time;
+  // A control replaces a fixed time per move ("st"), as "st" replaces it.
+  s.fixed_move_time = 0;
+  // Sizing computes time limits that a running search still uses.
+  if (!SearchIsRunning()) ApplyAdaptiveHashSizing(block);
   return kCommandDone;
 }
 

@@ -195,7 +195,6 @@ TEST_F(ExecuteCommandTest, WhileSearchingCommandsThatDisturbTheSearchAreRefused)
       "white",
       "whit",
       "black",
-      "easy",
       "edit",
       "evtest x",
       "flip",

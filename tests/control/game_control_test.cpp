@@ -9,6 +9,7 @@
 #include "game_fixture.h"
 #include "platform/io.h"
 #include "search/previous_search.h"
+#include "search/search_settings.h"
 
 namespace {
 
@@ -96,6 +97,16 @@ TEST_F(GameControlTest, GoTakesTheSideToMoveAndLeavesForceMode) {
   EXPECT_EQ(ExecuteLine("go"), kCommandRefused);
   EXPECT_EQ(ExecuteLine("new"), kCommandDoneStopSearch);
   EXPECT_EQ(new_game_requested, 1);
+}
+
+// An interface sets the depth for each game; at the console it stays.
+TEST_F(GameControlTest, NewEndsTheDepthLimitOfAnInterface) {
+  depth_limit = 5;
+  Run("new");
+  EXPECT_EQ(depth_limit, 5);
+  xboard_protocol = 1;
+  Run("new");
+  EXPECT_EQ(depth_limit, 0);
 }
 
 TEST_F(GameControlTest, ResultAndMoveNumber) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include "common/shared_state.h"
@@ -27,9 +30,12 @@ class GameLoopTest : public GameTest {
   }
   void TearDown() override {
     depth_limit = 0;
+    node_limit = 0;
     ponder_enabled = 1;
     shared->fixed_move_time = 0;
-    pending_ping = 0;
+    pending_ping.clear();
+    game_finished = 0;
+    opponent_draw_offer = 0;
     GameTest::TearDown();
   }
   // One pass with input waiting in a pipe; answers what it printed.
@@ -119,6 +125,122 @@ TEST_F(GameLoopTest, MateResultsComeAfterTheMateAndWithoutAMove) {
   EXPECT_EQ(wtm, 1);
   EXPECT_EQ(shared->move_number, 3);
   game_finished = 0;
+}
+
+// A mate or stalemate ends the engine's search with no move; the game
+// loop must then take every command again, as after any other search.
+TEST_F(GameLoopTest, CommandsAfterTheEngineFoundNoMoveAreCarriedOut) {
+  struct Case {
+    const char* line;
+    int result;
+    std::function<bool()> done;
+  };
+  const Case cases[] = {
+      {"new", kCommandDoneStopSearch,
+       [] { return PositionIs("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"); }},
+      {"force", kCommandDoneStopSearch, [] { return force_mode == 1; }},
+      {"setboard 4k3/8/8/8/8/8/8/4K2R w K -", kCommandDone,
+       [] { return PositionIs("4k3/8/8/8/8/8/8/4K2R w K -"); }},
+      {"go", kCommandStartSearch, [] { return true; }},
+      {"undo", kCommandDone,
+       [] { return PositionIs("rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq -"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ExecuteLine("new");
+    force_mode = 0;
+    for (const char* san : {"f3", "e5", "g4", "Qh4#"}) Play(san);
+    EXPECT_EQ(RunPass("go\n"), "0-1 {Black mates}\n");
+    EXPECT_FALSE(SearchIsRunning());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ExecuteLine(c.line), c.result);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(c.done());
+  }
+}
+
+// Mate and stalemate come from the position: a search cut off before it
+// found any line still plays a move.
+TEST_F(GameLoopTest, OnlyAPositionWithoutLegalMovesEndsTheGame) {
+  node_limit = 10;
+  const std::string output = RunPass("e4\n");
+  EXPECT_EQ(output.substr(0, 5), "move ") << output;
+  EXPECT_EQ(Find(output, "stalemate"), std::string::npos) << output;
+  EXPECT_EQ(game_finished, 0);
+  EXPECT_EQ(wtm, 1);
+
+  node_limit = 0;
+  SetupTestPosition("7k/5Q2/6K1/8/8/8/8/8 b - -");
+  EXPECT_EQ(RunPass("go\n"), "1/2-1/2 {stalemate}\n");
+  EXPECT_EQ(game_finished, 1);
+}
+
+// Every ping gets its pong, in the order sent, "ping 0" too; those sent
+// during the engine's search are answered after its move.
+TEST_F(GameLoopTest, EveryPingIsAnsweredInOrder) {
+  std::string output = RunPass("ping 0\nping 4\ne4\n");
+  EXPECT_EQ(output.substr(0, 14), "pong 0\npong 4\n") << output;
+  depth_limit = 0;
+  shared->fixed_move_time = 100;
+  // The search reads the lines at its first check.
+  shared->nodes_per_check = 1000;
+  output = RunPass("d4\nping 1\nping 0\nping 2\n");
+  EXPECT_EQ(Find(output, "pong"), std::string::npos) << output;
+  depth_limit = 2;
+  shared->fixed_move_time = 0;
+  output = RunPass("c4\n");
+  EXPECT_EQ(output.substr(0, 21), "pong 1\npong 0\npong 2\n") << output;
+}
+
+TEST_F(GameLoopTest, ADrawOfferLastsOnlyForItsGame) {
+  const std::string output = RunPass("draw\nnew\ne4\n");
+  EXPECT_EQ(Find(output, "tellics d"), std::string::npos) << output;
+  EXPECT_EQ(opponent_draw_offer, 0);
+}
+
+// An interface takes a result line as a claim that the game is over; an
+// offer is what accepts the opponent's.
+TEST_F(GameLoopTest, ADrawOfferIsAcceptedWithAnOffer) {
+  SetupTestPosition("k7/8/8/8/8/8/q7/7K w - -");
+  const std::string output = RunPass("draw\ngo\n");
+  EXPECT_NE(Find(output, "offer draw\n"), std::string::npos) << output;
+  EXPECT_LT(Find(output, "offer draw\n"), Find(output, "move ")) << output;
+  EXPECT_EQ(Find(output, "1/2-1/2"), std::string::npos) << output;
+  EXPECT_STREQ(game_tag_result, "1/2-1/2");
+}
+
+// "result" learns on the game position: the search that uses it stops
+// first, and the engine does not move in a game that is over.
+TEST_F(GameLoopTest, AResultStopsTheEnginesSearch) {
+  depth_limit = 0;
+  shared->fixed_move_time = 1000;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string output = RunPass("go\nresult 1-0\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+  EXPECT_EQ(Find(output, "move "), std::string::npos) << output;
+  EXPECT_STREQ(game_tag_result, "1-0");
+}
+
+// During the engine's search as Black the game stands at White's move 1
+// played: a saved game holds it.
+TEST_F(GameLoopTest, CommandsDuringTheSearchAsBlackSeeTheGameAsItIs) {
+  depth_limit = 0;
+  shared->fixed_move_time = 100;
+  shared->nodes_per_check = 1000;
+  const std::string file = directory_.File("during.pgn");
+  RunPass("e4\nsavegame " + file + "\n");
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("1. e4"), std::string::npos) << text.str();
+}
+
+// An interface tells a word it does not know from a move it may not make.
+TEST_F(GameLoopTest, UnknownWordsAndIllegalMovesGetTheirOwnReplies) {
+  const std::string output = RunPass("foo\nZz9\ne5\nO-O\ne4\n");
+  EXPECT_EQ(output.substr(0, output.find("move ")),
+            "Error (unknown command): foo\nError (unknown command): Zz9\n"
+            "Illegal move: e5\nIllegal move: O-O\n");
 }
 
 struct MaterialCase {

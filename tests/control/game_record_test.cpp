@@ -81,8 +81,9 @@ TEST_F(LogFilesTest, ContinueAppendsToTheLastLogAndReplaysItsGame) {
   MakePairs(4, "earlier output\n");
   const std::string output = Start(1);
   EXPECT_EQ(log_number, 4);
-  EXPECT_NE(output.find("e4 \n"), std::string::npos) << "the game is replayed by \"read\"";
+  EXPECT_EQ(shared->block_table[0]->position.board[E4], 1) << "the game is replayed";
   EXPECT_EQ(wtm, 0);
+  EXPECT_EQ(shared->move_number, 1);
   testing::internal::CaptureStdout();
   PrintMasked(kDisplayAlways, "more\n");
   testing::internal::GetCapturedStdout();

@@ -89,12 +89,20 @@ TEST_F(SearchInputTest, CommandsThatRunDoSoAndTheSearchGoesOn) {
   EXPECT_NE(output.find("White(1): hard\n"), std::string::npos);
 }
 
-TEST_F(SearchInputTest, EchoShowsTheNumberOfTheMoveBeingAnswered) {
+// The echo and the commands see the game's move number, also while a
+// ponder search counts White's reply to Black's predicted move.
+TEST_F(SearchInputTest, EchoShowsTheNumberOfTheGamesMove) {
   Ponder();
   wtm = 0;
   shared->move_number = 7;
+  move_number_ahead = 1;
   EXPECT_NE(Process("sd 9\n").find("Black(6): sd 9\n"), std::string::npos);
   EXPECT_EQ(shared->move_number, 7);
+  move_number_ahead = 0;
+  OwnSearch();
+  shared->move_number = 6;
+  EXPECT_NE(Process("sd 9\n").find("Black(6): sd 9\n"), std::string::npos);
+  EXPECT_EQ(shared->move_number, 6);
 }
 
 TEST_F(SearchInputTest, QuestionMarkMovesNowOnlyInTheOwnSearch) {

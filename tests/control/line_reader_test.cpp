@@ -198,6 +198,27 @@ TEST_F(LineReaderTest, ExitClosesTheScriptAndEmptiesPendingInput) {
   EXPECT_EQ(Take(), "hard");
 }
 
+// "exit" ends the script; lines that standard input had already sent wait
+// on, as they would after the script's own end.
+TEST_F(LineReaderTest, ExitFromAScriptKeepsTheLinesStandardInputSent) {
+  TempDirectory directory;
+  directory.Write("script", "sd 9\nexit\nmn 3\n");
+  PipeInput pipe;
+  pipe.Write("input " + directory.File("script") + "\nping 5\nquit\n");
+  pipe.CloseWriter();
+  const std::string input = Take();
+  ASSERT_EQ(input, "input " + directory.File("script"));
+  ExecuteLine(input.c_str());
+  EXPECT_EQ(Take(), "sd 9");
+  ASSERT_EQ(Take(), "exit");
+  testing::internal::CaptureStdout();
+  ExecuteLine("exit");
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(CommandSourceIsStandardInput());
+  EXPECT_EQ(Take(), "ping 5");
+  EXPECT_EQ(Take(), "quit");
+}
+
 TEST_F(LineReaderTest, InputOfAMissingFileSaysSo) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(ExecuteLine("input /nonexistent/script"), kCommandDone);

@@ -3,9 +3,11 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "common/shared_state.h"
 #include "control_fixture.h"
+#include "search/search_settings.h"
 
 namespace {
 
@@ -44,19 +46,25 @@ TEST_F(ProtocolCommandTest, ProtoverSendsTheFeaturesOfVersionsTwoAndThree) {
             "feature done=1\n");
   EXPECT_EQ(features_done_sent, 1);
   EXPECT_EQ(Run("protover 1"), "");
-  EXPECT_EQ(Run("protover 4"), "ERROR, bogus xboard protocol version received.\n");
+  // A newer interface is answered as the newest version known.
+  features_done_sent = 0;
+  EXPECT_EQ(Run("protover 4"), Run("protover 3"));
+  EXPECT_EQ(features_done_sent, 1);
+  EXPECT_EQ(Run("protover 0"), "ERROR, bogus xboard protocol version received.\n");
   EXPECT_EQ(Run("rejected ping"), "ERROR.  feature ping rejected by xboard\n");
 }
 
 // While pondering the answer cannot wait; otherwise the game loop answers.
 TEST_F(ProtocolCommandTest, PingIsAnsweredAtOnceOnlyWhilePondering) {
-  pending_ping = 0;
+  pending_ping.clear();
   EXPECT_EQ(Run("ping 3"), "");
-  EXPECT_EQ(pending_ping, 3);
-  pending_ping = 0;
+  EXPECT_EQ(Run("ping 0"), "");
+  EXPECT_EQ(pending_ping, (std::vector<int>{3, 0}));
+  EXPECT_EQ(Run("ping 1"), "");
+  pending_ping.clear();
   shared->ponder_search = 1;
   EXPECT_EQ(Run("ping 7"), "pong 7\n");
-  EXPECT_EQ(pending_ping, 0);
+  EXPECT_TRUE(pending_ping.empty());
   int result = 0;
   Run("pin 3", &result);
   EXPECT_EQ(result, kNotACommand);
@@ -78,6 +86,15 @@ TEST_F(ProtocolCommandTest, StatusHintAndThinking) {
   EXPECT_EQ(post_thinking, 1);
   Run("nopost");
   EXPECT_EQ(post_thinking, 0);
+}
+
+// An interface may switch pondering off while the engine thinks.
+TEST_F(ProtocolCommandTest, EasyAndHardRunDuringTheEnginesSearch) {
+  shared->searching_own_move = 1;
+  EXPECT_EQ(ExecuteLine("easy"), kCommandDone);
+  EXPECT_EQ(ponder_enabled, 0);
+  EXPECT_EQ(ExecuteLine("hard"), kCommandDone);
+  EXPECT_EQ(ponder_enabled, 1);
 }
 
 TEST_F(ProtocolCommandTest, ChessServerWords) {

@@ -4,9 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "common/atomic_word.h"
+#include "common/shared_state.h"
+#include "control/game_tags.h"
 #include "control/input.h"
 #include "control_fixture.h"
 #include "search/hash_table.h"
@@ -65,11 +69,44 @@ TEST_F(PonderSearchTest, TheEndOfInputStopsThePonderSearchAndEndsTheProgram) {
   EXPECT_STREQ(input_line, "end");
 }
 
-TEST_F(PonderSearchTest, ACommandThatChangesThePositionStopsItAndWaits) {
-  pipe_.Write("undo\n");
-  EXPECT_TRUE(PonderUntilStopped());
-  EXPECT_EQ(ponder_outcome, kInputWaits);
-  EXPECT_STREQ(input_line, "undo");
+// Commands that change the position, or learn from it, run after the
+// search that uses it.
+TEST_F(PonderSearchTest, ACommandThatUsesThePositionStopsItAndWaits) {
+  for (const char* line : {"undo", "result 1-0"}) {
+    SCOPED_TRACE(line);
+    std::snprintf(game_tag_result, sizeof game_tag_result, "*");
+    pipe_.Write(std::string(line) + "\n");
+    EXPECT_TRUE(PonderUntilStopped());
+    EXPECT_EQ(ponder_outcome, kInputWaits);
+    EXPECT_STREQ(input_line, line);
+    EXPECT_STREQ(game_tag_result, "*");
+  }
+}
+
+// The lines of a script are the game's next lines: a search that one of
+// them started leaves the rest of the script alone, even at a terminal.
+TEST(ScriptSearchTest, AScriptsNextLinesWaitForTheSearchToEnd) {
+  ControlStateGuard guard;
+  TempDirectory directory;
+  directory.Write("script", "go\ne5\n");
+  TerminalInput terminal;
+  SetupTestPosition("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
+  shared->display_mask = 0;
+  EmptyHashTables();
+  ResetSearchRoot();
+  ExecuteLine(("input " + directory.File("script")).c_str());
+  ASSERT_EQ(TakeInputLine(1, input_line), kLineTaken);
+  ASSERT_STREQ(input_line, "go");
+  shared->searching_own_move = 1;
+  shared->fixed_move_time = 50;
+  shared->nodes_per_check = 1000;
+  testing::internal::CaptureStdout();
+  RunIterativeDeepening(wtm, kSearchNormal, 0);
+  testing::internal::GetCapturedStdout();
+  shared->fixed_move_time = 0;
+  shared->searching_own_move = 0;
+  ASSERT_EQ(TakeInputLine(0, input_line), kLineTaken);
+  EXPECT_STREQ(input_line, "e5");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "board/move_lists.h"
 #include "board/notation.h"
 #include "common/shared_state.h"
+#include "control/game_state.h"
 #include "control/output.h"
 #include "search/hash_table.h"
 #include "search/search_settings.h"
@@ -213,6 +214,36 @@ TEST_F(SearchOutputTest, ThinkingLineForTheInterface) {
   testing::internal::CaptureStdout();
   ReportThinking(1, 1, 7, 123, 3, 10, 0, "x");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no thinking line for announcements";
+}
+
+// An interface reads the score from the engine's side and a mate as
+// 100000 plus the moves to it; the console keeps White's view.
+TEST_F(SearchOutputTest, InterfaceScoresAreTheEnginesAndMatesCountMoves) {
+  struct Case {
+    int wtm, score, interface_score, console_score;
+  };
+  const Case cases[] = {
+      {0, 31, 31, -31},
+      {1, 31, 31, 31},
+      {0, 32766, 100001, -32766},
+      {1, 32762, 100003, 32762},
+      {0, -32765, -100001, 32765},
+      {1, -32767, -100000, -32767},
+  };
+  post_thinking = 1;
+  for (const Case& c : cases) {
+    for (int interface = 0; interface <= 1; interface++) {
+      SCOPED_TRACE(testing::Message() << c.score << " wtm " << c.wtm << " xboard " << interface);
+      xboard_protocol = interface;
+      testing::internal::CaptureStdout();
+      ReportThinking(5, c.wtm, 7, 123, c.score, 4567, 0, " e4");
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "\t 7  %5d     123   4567  e4\n",
+                    interface ? c.interface_score : c.console_score);
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+    }
+  }
+  xboard_protocol = 0;
 }
 
 }  // namespace

@@ -268,18 +268,14 @@ TEST_F(SetupCommandsTest, AdaptiveCommandAndSizing) {
             "for kilobytes or megabytes.\n");
   EXPECT_EQ(adaptive_nps, 500000);
 
-  // 40 moves in 40 minutes, as "level 40 40 0" sets it.
+  // "level" sizes both tables for its time control.
   SharedState& s = *shared;
-  const int saved[] = {s.control_moves,  s.moves_to_control, s.control_time, s.engine_clock,
-                       s.opponent_clock, s.target_time,      s.hard_limit};
-  s.control_moves = s.moves_to_control = 40;
-  s.control_time = s.engine_clock = s.opponent_clock = 40 * 6000;
-  s.sudden_death_mode = 0;
-  s.increment = 0;
-  testing::internal::CaptureStdout();
-  ApplyAdaptiveHashSizing(shared->block_table[0]);
-  const std::string printed = testing::internal::GetCapturedStdout();
+  const int saved[] = {s.control_moves, s.moves_to_control,    s.control_time,
+                       s.engine_clock,  s.opponent_clock,      s.target_time,
+                       s.hard_limit,    s.later_control_moves, s.later_control_time};
+  const std::string printed = Printed("level 40 40 0");
   const int64_t seconds = s.target_time / 100;
+  EXPECT_GT(seconds, 0) << printed;
   const int64_t hash_bytes = AdaptiveHashBytes(seconds, 500000, 16 * kMega, 256 * kMega);
   EXPECT_EQ(hash_buckets, HashBucketsForBytes(hash_bytes)) << printed;
   const int64_t pawn_bytes = AdaptivePawnHashBytes(static_cast<int64_t>(hash_buckets * 48),
@@ -287,15 +283,19 @@ TEST_F(SetupCommandsTest, AdaptiveCommandAndSizing) {
   EXPECT_EQ(pawn_hash_size, PawnHashEntriesForBytes(pawn_bytes)) << printed;
   EXPECT_NE(printed.find("hash table memory"), std::string::npos) << printed;
   EXPECT_NE(printed.find("pawn hash table memory"), std::string::npos) << printed;
-  int* fields[] = {&s.control_moves,  &s.moves_to_control, &s.control_time, &s.engine_clock,
-                   &s.opponent_clock, &s.target_time,      &s.hard_limit};
-  for (int i = 0; i < 7; i++) *fields[i] = saved[i];
 
   // Off: nothing is resized.
   adaptive_nps = 0;
-  testing::internal::CaptureStdout();
-  ApplyAdaptiveHashSizing(shared->block_table[0]);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const uint64_t buckets = hash_buckets;
+  const std::string quiet = Printed("level 40 5 0");
+  EXPECT_EQ(quiet.find("hash table memory"), std::string::npos) << quiet;
+  EXPECT_EQ(hash_buckets, buckets);
+  int* fields[] = {&s.control_moves, &s.moves_to_control,    &s.control_time,
+                   &s.engine_clock,  &s.opponent_clock,      &s.target_time,
+                   &s.hard_limit,    &s.later_control_moves, &s.later_control_time};
+  for (int i = 0; i < 9; i++) *fields[i] = saved[i];
+  s.sudden_death_mode = 0;
+  s.increment = 0;
 }
 
 // A stand-in tablebase layer: its scan finds what the test says, and it

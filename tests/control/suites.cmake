@@ -2,7 +2,7 @@
 # directory.
 set(control_e2e_script ${CMAKE_CURRENT_LIST_DIR}/e2e/startup.sh)
 foreach(case xboard_environment xboard_first_word order_of_settings rc_shell_escape
-    unknown_words end_of_input two_engines continue_last_game)
+    unknown_words end_of_input two_engines continue_last_game continue_after_a_pass)
   add_test(NAME control_startup_${case}
     COMMAND sh ${control_e2e_script} $<TARGET_FILE:olvane> ${case})
   set_tests_properties(control_startup_${case} PROPERTIES TIMEOUT 60
@@ -12,7 +12,8 @@ endforeach()
 # Whole games end to end: a console game, interface sessions with
 # pondering, a ping during a search, and analyze mode.
 set(control_game_script ${CMAKE_CURRENT_LIST_DIR}/e2e/game.sh)
-foreach(case console_game xboard_ponder xboard_ping_while_thinking xboard_analyze)
+foreach(case console_game xboard_ponder xboard_ping_while_thinking xboard_analyze
+    xboard_end_of_input_while_thinking analyze_at_piped_console)
   add_test(NAME control_game_${case}
     COMMAND sh ${control_game_script} $<TARGET_FILE:olvane> ${case})
   set_tests_properties(control_game_${case} PROPERTIES TIMEOUT 60

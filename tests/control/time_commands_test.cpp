@@ -156,6 +156,20 @@ TEST_F(TimeCommandTest, SmallSettings) {
   EXPECT_EQ(Run("flag on"), "end game on time forfeits\n");
 }
 
+// An interface sets either a control or a fixed time per move; the last
+// one sent holds.
+TEST_F(TimeCommandTest, LevelAndStReplaceEachOther) {
+  Run("st 2");
+  Run("level 0 1 0");
+  EXPECT_EQ(shared->fixed_move_time, 0);
+  ComputeTimeLimits(kSearchNormal);
+  EXPECT_NE(shared->target_time, 200);
+  Run("st 2");
+  ComputeTimeLimits(kSearchNormal);
+  EXPECT_EQ(shared->target_time, 200);
+  EXPECT_EQ(shared->hard_limit, 200);
+}
+
 // "xboard" hides general replies, so the claim must be sent to be seen.
 TEST_F(TimeCommandTest, TheFlagClaimReachesTheInterface) {
   Run("flag on");

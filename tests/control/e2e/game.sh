@@ -75,6 +75,27 @@ finish_engine() {
   engine_pid=
 }
 
+# Waits (at most 20 s) for the engine to end by itself; fails unless it
+# ends with status 0.
+wait_for_exit() {
+  tries=0
+  while kill -0 "$engine_pid" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ "$tries" -le 400 ] || fail "still running: $1"
+    sleep 0.05
+  done
+  wait "$engine_pid" || fail "exit status $?"
+  engine_pid=
+}
+
+# Runs the engine on a file of lines as a console fed from a pipe.
+run_piped() {
+  printf "$1" >lines
+  cat lines | "$olvane" >out 2>&1 &
+  engine_pid=$!
+  wait_for_exit "$2"
+}
+
 xboard_start() {
   start_engine
   send xboard
@@ -151,6 +172,30 @@ xboard_analyze)
   finish_engine
   in_order 'Analyze Mode: type "exit" to terminate.' 'pong 1' 'pong 2' 'analyze complete.' \
     'pong 3' 'move Nf6'
+  ;;
+xboard_end_of_input_while_thinking)
+  # The interface goes away while the engine thinks, with pondering on:
+  # the move is finished and sent, and then the program ends as "end" does.
+  xboard_start
+  send new
+  send hard
+  send "st 1"
+  send e4
+  exec 3>&-
+  wait_for_exit "the end of input was lost in the search"
+  clean | grep -q '^move ' || fail "no move before the end"
+  ;;
+analyze_at_piped_console)
+  # Only input ends an analysis: lines from a pipe do, and so does its end.
+  run_piped 'analyze\ne4\nexit\nquit\n' "analyze never read its lines"
+  clean | grep -q -F 'Black(1): analyze complete.' || fail "analyze did not end after e4"
+  run_piped 'analyze\n' "analyze never saw the end of input"
+  # With a depth limit each search ends by itself, and reads the next line
+  # only then.
+  run_piped 'sd 3\nanalyze\ne4\nexit\nquit\n' "a depth-limited analysis did not end"
+  # A search that input stopped shows no statistics.
+  [ "$(clean | grep -c 'predicted=.*nodes=')" -eq 2 ] || fail "not both searches ended by depth"
+  clean | grep -q -F 'analyze complete.' || fail "analyze did not end"
   ;;
 *)
   fail "unknown case $case_name"

@@ -73,6 +73,14 @@ continue_last_game)
   head -c "$(wc -c <before)" log.001 | cmp -s - before || fail "the continued log was overwritten"
   grep -q -E 'White\([12]\): d4' log.001 || fail "the continued log was not written"
   ;;
+continue_after_a_pass)
+  # A game that Black began: its record opens with White's pass.
+  printf 'sd 1\nblack\ne5\nquit\n' | "$olvane" >out 2>&1
+  [ "$(head -n 1 game.001)" = "     pass" ] || fail "no pass in the record: $(cat game.001)"
+  printf 'sd 1\nsavepos now.fen\nquit\n' | "$olvane" c >out 2>&1 || fail "exit status $?"
+  grep -q -F 'Black(2): ' out || fail "the game did not go on at Black's move 2"
+  grep -q -E ' rnbqkbnr/pppp1ppp/8/4p3/.* b ' now.fen || fail "position: $(cat now.fen)"
+  ;;
 *)
   fail "unknown case $case_name"
   ;;
