@@ -42,25 +42,6 @@ constexpr long kMaxLearnValue = 32767;
 constexpr long kMaxLearnDepth = 32767;
 constexpr long kMaxRatingDifference = 32767;
 
-// The game's player names, which the imported entries replace while they
-// are written to the logs.
-struct SavedPlayers {
-  char white[kTagTextSize];
-  char black[kTagTextSize];
-};
-
-SavedPlayers SavePlayers() {
-  SavedPlayers saved;
-  std::memcpy(saved.white, game_tag_white, sizeof saved.white);
-  std::memcpy(saved.black, game_tag_black, sizeof saved.black);
-  return saved;
-}
-
-void RestorePlayers(const SavedPlayers& saved) {
-  std::memcpy(game_tag_white, saved.white, sizeof saved.white);
-  std::memcpy(game_tag_black, saved.black, sizeof saved.black);
-}
-
 // The text between the first pair of double quotes of a tag line goes to
 // the White or the Black player's name.
 void TakePlayerName(const std::string& line) {
@@ -441,9 +422,9 @@ void RunImportCommand(SearchBlock* block, int token_count, const char* const* to
   const std::string first = FirstWordOf(stream);
   std::fclose(stream);
   if (first.empty()) return;
-  // The import learns as if from games, but the game's own players and
-  // book learning setting are the user's.
-  const SavedPlayers players = SavePlayers();
+  // The import learns as if from games, but the game's own tags and book
+  // learning setting are the user's.
+  const SavedGameTags tags = SaveGameTags();
   const int book_learning = learn_flags & kBookLearning;
   const int count = static_cast<int>(words.size());
   if (first == "position") {
@@ -453,7 +434,7 @@ void RunImportCommand(SearchBlock* block, int token_count, const char* const* to
   } else {
     StoreAnalysisScoresInBook(block, count, texts);
   }
-  RestorePlayers(players);
+  RestoreGameTags(tags);
   learn_flags = (learn_flags & ~kBookLearning) | book_learning;
   SetStartPosition(&block->ply_state[0]);
   shared->move_number = 1;
