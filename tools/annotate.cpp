@@ -3,11 +3,14 @@
 #include "tools/annotate.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "board/board.h"
+#include "common/score.h"
 #include "common/shared_state.h"
 #include "control/control.h"
 #include "eval/parameters.h"
@@ -46,21 +49,34 @@ AnnotateStyle StyleOf(const char* word) {
   return kAnnotateText;
 }
 
+// Any two scores differ by less, so a margin beyond it shows no block (or
+// every block, when negative).
+constexpr double kMaxMarginCentipawns = 2.0 * kMateScore;
+// Seconds a move: over a day, and three times it still fits the clock's
+// arithmetic in centiseconds.
+constexpr double kMaxSecondsPerMove = 100000;
+
+// A finite number, the whole text.
 bool ReadNumber(const char* text, double* value) {
   char* end = nullptr;
   *value = std::strtod(text, &end);
-  return end != text && *end == '\0';
+  return end != text && *end == '\0' && std::isfinite(*value);
+}
+
+int ReadMoveNumber(const char* text, char** end) {
+  const long number = std::strtol(text, end, 10);
+  return static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX));
 }
 
 // "N" (to move 999) or "N-M".
 bool ReadMoveRange(const char* text, int* first, int* last) {
   char* end = nullptr;
-  *first = static_cast<int>(std::strtol(text, &end, 10));
+  *first = ReadMoveNumber(text, &end);
   *last = 999;
   if (end == text) return false;
   if (*end == '-') {
     const char* rest = end + 1;
-    *last = static_cast<int>(std::strtol(rest, &end, 10));
+    *last = ReadMoveNumber(rest, &end);
     if (end == rest) return false;
   }
   return *end == '\0';
@@ -381,7 +397,11 @@ int AnnotateFile(AnnotateRun* run, const Arguments& a, FILE* in) {
                 game_tag_black);
     WriteGameHeader(*run, a);
     Sides sides;
-    if (!ChooseSides(a, &sides)) break;
+    if (!ChooseSides(a, &sides)) {
+      // The header opened the game's environment.
+      if (run->style == kAnnotateLatex) std::fprintf(run->out, "\\end{mainline}\n");
+      break;
+    }
     item = AnnotateMoves(run, a, sides, in, item);
     WriteGameEnd(run, a);
   }
@@ -405,8 +425,9 @@ void AnnotateGames() {
   static const char* const kSuffixes[] = {"", "<br>", "\\\\"};
   run.suffix = kSuffixes[a.style];
   run.out = files.out;
-  run.margin = static_cast<int>(a.margin_pawns * pawn_value);
-  run.time = static_cast<int>(a.seconds * 100);
+  run.margin = static_cast<int>(
+      std::clamp(a.margin_pawns * pawn_value, -kMaxMarginCentipawns, kMaxMarginCentipawns));
+  run.time = static_cast<int>(std::min(a.seconds, kMaxSecondsPerMove) * 100);
   run.nmoves = a.nmoves;
   run.start_depth = depth_limit;
   if (a.style == kAnnotateHtml) WriteHtmlHeader(a.output.c_str(), files.out);

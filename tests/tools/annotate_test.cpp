@@ -296,6 +296,46 @@ TEST_F(AnnotateTest, ABadColourOrPlayerEndsTheRunAndRestoresSettings) {
   EXPECT_EQ(console_.find("Searching"), std::string::npos);
 }
 
+// Margins and times that no setting can hold: those that are no number at
+// all are refused, the rest are cut to what the searches and the scores
+// can hold (a margin past any score difference shows no block, and a
+// margin below any shows every one).
+TEST_F(AnnotateTest, ArgumentsBeyondWhatTheRunHoldsAreRefusedOrCut) {
+  struct Case {
+    const char* arguments;
+    const char* header;  // null: refused
+    bool block;
+  };
+  const Case cases[] = {
+      {"w 1 nan 30", nullptr, false},
+      {"w 1 inf 30", nullptr, false},
+      {"w 1 -inf 30", nullptr, false},
+      {"w 1 0.5 nan", nullptr, false},
+      {"w 1 0.5 inf", nullptr, false},
+      {"w 1 25000000 30", "{using a scoring margin of +infnty pawns.}", false},
+      {"w 1 1e30 30", "{using a scoring margin of +infnty pawns.}", false},
+      {"w 1 -1e30 30", "{using a scoring margin of -infnty pawns.}", true},
+      {"w 1 0.5 25000000", "{search time limit is 1666:40}", true},
+      {"w 1 0.5 1e30", "{search time limit is 1666:40}", true},
+      {"w 1-99999999999 0.5 30", "{search time limit is 30.00}", true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(directory_.File("games.pgn.can"));
+    const std::string out =
+        Annotate("annotate", OneMoveGame(kBackRank, "Rd7"), c.arguments, ".can");
+    if (c.header == nullptr) {
+      EXPECT_NE(console_.find("ERROR.  annotate: bad moves, margin, time or nmoves."),
+                std::string::npos)
+          << c.arguments;
+      EXPECT_FALSE(directory_.Exists("games.pgn.can")) << c.arguments;
+      continue;
+    }
+    EXPECT_NE(out.find(c.header), std::string::npos) << c.arguments << "\n" << out;
+    EXPECT_EQ(out.find("({") != std::string::npos, c.block) << c.arguments << "\n" << out;
+    EXPECT_EQ(shared->fixed_move_time, 0) << c.arguments;
+  }
+}
+
 TEST_F(AnnotateTest, AMissedMateGetsABlockTheMateItselfNone) {
   // The played mate is the engine's choice: no block with nmoves 1.
   std::string out = Annotate("annotate", OneMoveGame(kBackRank, "Rd8#"), "w 1 0.5 30", ".can");
@@ -371,6 +411,23 @@ TEST_F(AnnotateTest, EachGameStartsFromItsOwnPosition) {
   EXPECT_EQ(CountOf(out, "[WhiteElo \"\"]"), 1) << out;
   EXPECT_NE(console_.find("annotating game 2: "), std::string::npos);
   EXPECT_NE(console_.find("annotated 2 games into "), std::string::npos);
+}
+
+// A LaTeX document closes every environment it opens, also when the
+// colour or the player fits no game.
+TEST_F(AnnotateTest, LatexEnvironmentsAreClosedWhateverTheSides) {
+  const std::string game = OneMoveGame(kBackRank, "Rd7");
+  for (const char* arguments : {"x 1 0.5 30", "nobody 1 0.5 30", "w 1 0.5 30"}) {
+    const std::string out = Annotate("annotatet", game, arguments, ".tex");
+    for (const char* name :
+         {"document", "mainline", "diagram", "center", "nochess", "variation", "flushright"}) {
+      EXPECT_EQ(CountOf(out, std::string("\\begin{") + name + "}"),
+                CountOf(out, std::string("\\end{") + name + "}"))
+          << arguments << " " << name << "\n"
+          << out;
+    }
+    EXPECT_EQ(out.substr(out.size() - 15), "\\end{document}\n") << arguments;
+  }
 }
 
 TEST_F(AnnotateTest, RealGamesAsTextKeepTheirMainLines) {
