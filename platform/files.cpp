@@ -43,9 +43,10 @@ FileIdentity IdentityOfStream(FILE* stream) {
   struct stat status;
   if (stream == nullptr || fstat(fileno(stream), &status) != 0) return identity;
   identity.known = true;
+  identity.regular = S_ISREG(status.st_mode);
   identity.device = static_cast<uint64_t>(status.st_dev);
   identity.inode = static_cast<uint64_t>(status.st_ino);
-  identity.size = S_ISREG(status.st_mode) ? static_cast<int64_t>(status.st_size) : 0;
+  identity.size = identity.regular ? static_cast<int64_t>(status.st_size) : 0;
   return identity;
 }
 

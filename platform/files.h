@@ -28,6 +28,7 @@ FILE* OpenRegularFileForReading(const char* path);
 // are the same file, whatever names they were opened by.
 struct FileIdentity {
   bool known = false;  // false when the system could not say
+  bool regular = false;
   uint64_t device = 0;
   uint64_t inode = 0;
   int64_t size = 0;  // bytes, for a regular file
