@@ -284,8 +284,10 @@ void DeriveBitboards(PlyState* state) {
   if (state == &block->ply_state[0]) block->key_history_top = -1;
 }
 
-bool SetupPositionFromFen(PlyState* state, int token_count, const char* const* tokens,
-                          int from_init) {
+namespace {
+
+bool SetupPosition(PlyState* state, int token_count, const char* const* tokens, int from_init,
+                   bool logged) {
   SearchBlock* block = shared->block_table[0];
   Position& p = block->position;
   auto token = [&](int i) { return i < token_count && tokens[i] != nullptr ? tokens[i] : ""; };
@@ -352,7 +354,7 @@ bool SetupPositionFromFen(PlyState* state, int token_count, const char* const* t
     PrintMasked(kDisplayAlways, "Illegal position, using normal initial chess position\n");
     return false;
   }
-  if (log_stream != nullptr) {
+  if (logged && log_stream != nullptr) {
     const Position copy = p;
     PrintBoardDiagram(log_stream, &copy);
   }
@@ -360,6 +362,18 @@ bool SetupPositionFromFen(PlyState* state, int token_count, const char* const* t
   block->key_history[0] = p.hash_key;
   if (!from_init) ClearSearchMemory(block);
   return true;
+}
+
+}  // namespace
+
+bool SetupPositionFromFen(PlyState* state, int token_count, const char* const* tokens,
+                          int from_init) {
+  return SetupPosition(state, token_count, tokens, from_init, true);
+}
+
+bool SetupPositionFromFenWithoutLog(PlyState* state, int token_count, const char* const* tokens,
+                                    int from_init) {
+  return SetupPosition(state, token_count, tokens, from_init, false);
 }
 
 void SetStartPosition(PlyState* state) {

@@ -20,6 +20,10 @@ extern char start_fen[kStartFenSize];
 // FEN was refused (the board is then the old or the initial position).
 bool SetupPositionFromFen(PlyState* state, int token_count, const char* const* tokens,
                           int from_init);
+// The same without the board diagram that a set-up writes to the log: for
+// the start of every game of a file that a book build reads.
+bool SetupPositionFromFenWithoutLog(PlyState* state, int token_count, const char* const* tokens,
+                                    int from_init);
 // 0 legal, 1 illegal; prints one line for every violation.
 int CheckSetupLegality(const Position* position);
 // Recomputes every field of block 0's Position from its board and state.

@@ -133,17 +133,14 @@ void ShowLineProgress(int line_number) {
 }  // namespace
 
 void StoreAnalysisScoresInBook(SearchBlock* block, int token_count, const char* const* tokens) {
-  FILE* stream = std::fopen(tokens[0], "r");
-  if (stream == nullptr) {
-    PrintMasked(kDisplayAlways, "unable to open %s for input\n", tokens[0]);
-    return;
-  }
+  ImportReader reader;
+  FILE* stream = OpenImportInput(tokens[0], &reader);
+  if (stream == nullptr) return;
   if (ImportWantsClear(token_count, tokens) && !RewriteEveryBookRecord([](BookRecord* record) {
         record->analysis_evaluation = kNoAnalysis;
       })) {
     PrintMasked(kDisplayAlways, "ERROR  book.bin cannot be written, scores not cleared\n");
   }
-  ImportReader reader{stream, 0};
   std::string line;
   bool too_long = false;
   int updated = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "book/book_record.h"
@@ -190,7 +191,8 @@ void ApplyBookWidth(BookCandidateList* list) {
 
 void ApplyPlayPercentages(BookCandidateList* list) {
   float total = 0.0f;
-  int percents = 0;
+  // 24-bit values: a long list sums past 32 bits.
+  int64_t percents = 0;
   for (int i = 0; i < list->count; i++) {
     const BookCandidate& c = list->candidates[i];
     if (c.percent) {
@@ -200,7 +202,7 @@ void ApplyPlayPercentages(BookCandidateList* list) {
     }
   }
   if (std::fabs(total) < 0.0001f) total = 1000.0f;
-  percents = std::min(percents, 99);
+  percents = std::min<int64_t>(percents, 99);
   for (int i = 0; i < list->count; i++) {
     BookCandidate& c = list->candidates[i];
     if (c.percent) {

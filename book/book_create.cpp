@@ -13,6 +13,7 @@
 #include "book/book_streams.h"
 #include "common/position.h"
 #include "control/directories.h"
+#include "control/game_tags.h"
 #include "control/output.h"
 #include "control/pgn_reader.h"
 #include "control/tokenizer.h"
@@ -53,16 +54,19 @@ struct Parser {
   bool failed = false;
 };
 
-// The game position, which a build uses block 0 for.
+// The game in progress: its position, which a build uses block 0 for, and
+// its tags, which the PGN reader fills with those of the games it reads.
 struct SavedGame {
   Position position;
   PlyState state0;
   int side;
   int key_history_top;
   decltype(SearchBlock::key_history) key_history;
+  SavedGameTags tags;
 };
 
 void SaveGame(SearchBlock* block, SavedGame* saved) {
+  saved->tags = SaveGameTags();
   saved->position = block->position;
   saved->state0 = block->ply_state[0];
   saved->side = wtm;
@@ -76,6 +80,7 @@ void RestoreGame(SearchBlock* block, const SavedGame& saved) {
   wtm = saved.side;
   block->key_history_top = saved.key_history_top;
   std::memcpy(block->key_history, saved.key_history, sizeof saved.key_history);
+  RestoreGameTags(saved.tags);
 }
 
 void ReadResultTag(const char* line, int* result) {
@@ -113,7 +118,8 @@ bool StartGame(Parser* p) {
     const int count = TokenizeLine(game_tag_fen, fields, " \t");
     const char* texts[kMaxTokens];
     for (int i = 0; i < count; i++) texts[i] = fields[i];
-    if (count == 0 || !SetupPositionFromFen(&block->ply_state[1], count, texts, 1)) {
+    // A build sets up thousands of games: no diagram of each in the log.
+    if (count == 0 || !SetupPositionFromFenWithoutLog(&block->ply_state[1], count, texts, 1)) {
       PrintMasked(kDisplayAlways, "ERROR!  bad FEN tag, game skipped (line %d)\n", pgn_line_number);
       p->counts->errors++;
       return false;

@@ -6,20 +6,65 @@
 
 #include "book/book_file.h"
 #include "book/book_streams.h"
+#include "book/learn_files.h"
+#include "control/output.h"
+#include "platform/files.h"
+
+namespace {
+
+int NextByte(ImportReader* reader) {
+  if (reader->remaining <= 0) return EOF;
+  const int c = std::getc(reader->stream);
+  if (c != EOF) reader->remaining--;
+  return c;
+}
+
+// The files an import writes, which it must never read at the same time.
+bool IsFileInUse(const FileIdentity& input) {
+  for (FILE* stream :
+       {book_learn_stream, position_log_stream, position_store_stream, main_book_stream}) {
+    if (stream != nullptr && IsSameFile(input, IdentityOfStream(stream))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+FILE* OpenImportInput(const char* path, ImportReader* reader) {
+  FILE* stream = std::fopen(path, "r");
+  if (stream == nullptr) {
+    PrintMasked(kDisplayAlways, "unable to open %s for input\n", path);
+    return nullptr;
+  }
+  const FileIdentity input = IdentityOfStream(stream);
+  if (IsFileInUse(input)) {
+    PrintMasked(kDisplayAlways, "ERROR  %s is a learning file in use; import a copy of it\n", path);
+    std::fclose(stream);
+    return nullptr;
+  }
+  *reader = ImportReader{stream, 0, input.regular ? input.size : INT64_MAX};
+  return stream;
+}
 
 int ReadImportChar(ImportReader* reader) {
-  const int c = std::getc(reader->stream);
+  const int c = NextByte(reader);
   if (c == '\n') reader->line_number++;
   return c;
+}
+
+void UnreadImportChar(ImportReader* reader, int c) {
+  if (c == EOF || std::ungetc(c, reader->stream) == EOF) return;
+  reader->remaining++;
+  if (c == '\n') reader->line_number--;
 }
 
 bool ReadImportLine(ImportReader* reader, std::string* line, size_t limit, bool* too_long) {
   line->clear();
   *too_long = false;
-  int c = std::getc(reader->stream);
+  int c = NextByte(reader);
   if (c == EOF) return false;
   reader->line_number++;
-  for (; c != EOF && c != '\n'; c = std::getc(reader->stream)) {
+  for (; c != EOF && c != '\n'; c = NextByte(reader)) {
     if (line->size() >= limit) {
       *too_long = true;
       continue;

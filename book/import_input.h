@@ -8,16 +8,26 @@
 // range is refused rather than cut.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "book/book_record.h"
 
 struct ImportReader {
-  FILE* stream;
+  FILE* stream = nullptr;
   // Lines read so far; the line just read has this number.
-  int line_number;
+  int line_number = 0;
+  // Bytes still to read: a file is read no further than its size when it
+  // was opened, whatever is added to it meanwhile.
+  int64_t remaining = INT64_MAX;
 };
+
+// Opens path as the input of an import, for reader. Null, after a message,
+// when it cannot be opened or when it is one of the learning or book files
+// that the engine keeps open, under whatever name: an import writes to
+// those while it reads.
+FILE* OpenImportInput(const char* path, ImportReader* reader);
 
 // The next line without its newline, cut to limit characters (too_long
 // set when it was longer). False at the end of the file.
@@ -25,6 +35,8 @@ bool ReadImportLine(ImportReader* reader, std::string* line, size_t limit, bool*
 
 // The next character, counting line ends; EOF at the end.
 int ReadImportChar(ImportReader* reader);
+// Puts back the character just read.
+void UnreadImportChar(ImportReader* reader, int c);
 
 // Reads an integer from text (leading blanks skipped) into value when it
 // lies in low..high; end (when not null) is set past it. False for no

@@ -42,25 +42,6 @@ constexpr long kMaxLearnValue = 32767;
 constexpr long kMaxLearnDepth = 32767;
 constexpr long kMaxRatingDifference = 32767;
 
-// The game's player names, which the imported entries replace while they
-// are written to the logs.
-struct SavedPlayers {
-  char white[kTagTextSize];
-  char black[kTagTextSize];
-};
-
-SavedPlayers SavePlayers() {
-  SavedPlayers saved;
-  std::memcpy(saved.white, game_tag_white, sizeof saved.white);
-  std::memcpy(saved.black, game_tag_black, sizeof saved.black);
-  return saved;
-}
-
-void RestorePlayers(const SavedPlayers& saved) {
-  std::memcpy(game_tag_white, saved.white, sizeof saved.white);
-  std::memcpy(game_tag_black, saved.black, sizeof saved.black);
-}
-
 // The text between the first pair of double quotes of a tag line goes to
 // the White or the Black player's name.
 void TakePlayerName(const std::string& line) {
@@ -98,12 +79,12 @@ void ReportEntryError(const char* what, int line_number) {
 }
 
 // The first blank-separated word of the file, or "".
-std::string FirstWordOf(FILE* stream) {
+std::string FirstWordOf(ImportReader* reader) {
   std::string word;
   int c;
-  while ((c = std::getc(stream)) != EOF && std::isspace(c)) {
+  while ((c = ReadImportChar(reader)) != EOF && std::isspace(c)) {
   }
-  for (; c != EOF && !std::isspace(c) && word.size() < kMaxWordLength; c = std::getc(stream)) {
+  for (; c != EOF && !std::isspace(c) && word.size() < kMaxWordLength; c = ReadImportChar(reader)) {
     word.push_back(static_cast<char>(c));
   }
   return word;
@@ -128,7 +109,7 @@ std::string ReadMoveWord(ImportReader* reader, int first) {
     if (word.size() < kMaxWordLength) word.push_back(c == '\0' ? ' ' : static_cast<char>(c));
   }
   // The '{' opens the values, which the caller reads.
-  if (c == '{') std::ungetc(c, reader->stream);
+  if (c == '{') UnreadImportChar(reader, c);
   return word;
 }
 
@@ -356,13 +337,10 @@ int MergePositionEntry(SearchBlock* block, ImportReader* reader) {
 }  // namespace
 
 void ReapplyBookLearnFile(SearchBlock* block, int token_count, const char* const* tokens) {
-  FILE* stream = std::fopen(tokens[0], "r");
-  if (stream == nullptr) {
-    PrintMasked(kDisplayAlways, "unable to open %s for input\n", tokens[0]);
-    return;
-  }
+  ImportReader reader;
+  FILE* stream = OpenImportInput(tokens[0], &reader);
+  if (stream == nullptr) return;
   if (ImportWantsClear(token_count, tokens)) ClearBookLearning();
-  ImportReader reader{stream, 0};
   int added = 0;
   for (int entry = 0;; entry++) {
     ShowEntryProgress(entry);
@@ -390,12 +368,9 @@ void ReapplyBookLearnFile(SearchBlock* block, int token_count, const char* const
 }
 
 void MergePositionLearnFile(SearchBlock* block, int token_count, const char* const* tokens) {
-  FILE* stream = std::fopen(tokens[0], "r");
-  if (stream == nullptr) {
-    PrintMasked(kDisplayAlways, "unable to open %s for input\n", tokens[0]);
-    return;
-  }
-  ImportReader reader{stream, 0};
+  ImportReader reader;
+  FILE* stream = OpenImportInput(tokens[0], &reader);
+  if (stream == nullptr) return;
   std::string line;
   bool too_long = false;
   ReadImportLine(&reader, &line, kEntryLineLimit, &too_long);
@@ -433,17 +408,15 @@ void RunImportCommand(SearchBlock* block, int token_count, const char* const* to
     PrintMasked(kDisplayAlways, "       another filename and import those files.\n");
     return;
   }
-  FILE* stream = std::fopen(texts[0], "r");
-  if (stream == nullptr) {
-    PrintMasked(kDisplayAlways, "unable to open %s for input\n", texts[0]);
-    return;
-  }
-  const std::string first = FirstWordOf(stream);
+  ImportReader reader;
+  FILE* stream = OpenImportInput(texts[0], &reader);
+  if (stream == nullptr) return;
+  const std::string first = FirstWordOf(&reader);
   std::fclose(stream);
   if (first.empty()) return;
-  // The import learns as if from games, but the game's own players and
-  // book learning setting are the user's.
-  const SavedPlayers players = SavePlayers();
+  // The import learns as if from games, but the game's own tags and book
+  // learning setting are the user's.
+  const SavedGameTags tags = SaveGameTags();
   const int book_learning = learn_flags & kBookLearning;
   const int count = static_cast<int>(words.size());
   if (first == "position") {
@@ -453,7 +426,7 @@ void RunImportCommand(SearchBlock* block, int token_count, const char* const* to
   } else {
     StoreAnalysisScoresInBook(block, count, texts);
   }
-  RestorePlayers(players);
+  RestoreGameTags(tags);
   learn_flags = (learn_flags & ~kBookLearning) | book_learning;
   SetStartPosition(&block->ply_state[0]);
   shared->move_number = 1;

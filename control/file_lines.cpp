@@ -4,37 +4,34 @@
 
 #include "control/output.h"
 
-namespace {
-
-// Drops the rest of an overlong line; false when the file ends first.
-bool SkipToLineEnd(FILE* stream) {
-  for (int c; (c = std::fgetc(stream)) != EOF;) {
-    if (c == '\n') return true;
+FileLineStatus ReadOneFileLine(FILE* stream, char* out, int size) {
+  int length = 0;
+  bool too_long = false;
+  int c = std::fgetc(stream);
+  if (c == EOF) {
+    out[0] = '\0';
+    return FileLineStatus::kEnd;
   }
-  return false;
+  // Counted here rather than measured afterwards: a NUL byte inside the
+  // line must not make it look cut short.
+  for (; c != EOF && c != '\n'; c = std::fgetc(stream)) {
+    if (length + 1 >= size) {
+      too_long = true;
+      continue;
+    }
+    out[length++] = c == '\0' ? ' ' : static_cast<char>(c);
+  }
+  out[too_long ? 0 : length] = '\0';
+  if (too_long) return FileLineStatus::kTooLong;
+  if (char* cr = std::strchr(out, '\r')) *cr = ' ';
+  return FileLineStatus::kLine;
 }
-
-}  // namespace
 
 bool ReadFileLine(FILE* stream, char* out, int size, const char* name) {
   for (;;) {
-    if (std::fgets(out, size, stream) == nullptr) {
-      out[0] = '\0';
-      return false;
-    }
-    const size_t length = std::strlen(out);
-    const bool whole = (length > 0 && out[length - 1] == '\n') || std::feof(stream);
-    if (!whole) {
-      PrintMasked(kDisplayAlways, "ERROR.  line longer than %d characters in %s ignored.\n",
-                  size - 1, name);
-      if (!SkipToLineEnd(stream)) {
-        out[0] = '\0';
-        return false;
-      }
-      continue;
-    }
-    if (length > 0 && out[length - 1] == '\n') out[length - 1] = '\0';
-    if (char* cr = std::strchr(out, '\r')) *cr = ' ';
-    return true;
+    const FileLineStatus status = ReadOneFileLine(stream, out, size);
+    if (status != FileLineStatus::kTooLong) return status == FileLineStatus::kLine;
+    PrintMasked(kDisplayAlways, "ERROR.  line longer than %d characters in %s ignored.\n", size - 1,
+                name);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 char game_tag_event[kTagTextSize] = "?";
 char game_tag_site[kTagTextSize] = "?";
@@ -26,7 +27,26 @@ void WriteTagLine(FILE* stream, const char* name, const char* value) {
   std::fputs("\"]\n", stream);
 }
 
+char* const kEveryTagText[] = {
+    game_tag_event, game_tag_site,      game_tag_round, game_tag_date,   game_tag_white_elo,
+    game_tag_white, game_tag_black_elo, game_tag_black, game_tag_result, game_tag_fen};
+static_assert(std::size(kEveryTagText) == std::size(SavedGameTags{}.texts));
+
 }  // namespace
+
+SavedGameTags SaveGameTags() {
+  SavedGameTags saved;
+  for (size_t i = 0; i < std::size(kEveryTagText); i++) {
+    std::memcpy(saved.texts[i], kEveryTagText[i], kTagTextSize);
+  }
+  return saved;
+}
+
+void RestoreGameTags(const SavedGameTags& saved) {
+  for (size_t i = 0; i < std::size(kEveryTagText); i++) {
+    std::memcpy(kEveryTagText[i], saved.texts[i], kTagTextSize);
+  }
+}
 
 bool StoreTagText(char* tag, const char* value) {
   size_t length = strnlen(value, kTagTextSize);

@@ -29,6 +29,14 @@ extern char game_tag_fen[kTagTextSize];
 // boundary. Answers whether the value fitted whole.
 bool StoreTagText(char* tag, const char* value);
 
+// Every tag text of the game, its FEN tag included, kept while other
+// games are read (book creation, the learning imports).
+struct SavedGameTags {
+  char texts[10][kTagTextSize];
+};
+SavedGameTags SaveGameTags();
+void RestoreGameTags(const SavedGameTags& saved);
+
 // The texts a game starts with: "?" for the event, site and round, "unknown"
 // players, no ratings, result "*".
 void ResetGameTags();

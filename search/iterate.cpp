@@ -346,6 +346,10 @@ int EndSearch() {
 void StartIterations(SearchBlock* block, int wtm, int search_type) {
   SharedState& s = *shared;
   ComputeTimeLimits(search_type);
+  // Before every search, once its own limits say whether it may use them,
+  // and after any clearing: learned positions are always in the table near
+  // the book. The tools keep tables of their own.
+  if (!suppress_hash_clearing) PreloadLearnedPositions();
   s.current_iteration = previous_pv.depth_found > 1 ? previous_pv.depth_found + 1 : 1;
   PrintMasked(kDisplayChanges | kDisplayVariation,
               "              depth   time  score   variation (%d)\n", s.current_iteration);

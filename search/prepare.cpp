@@ -1,6 +1,5 @@
 #include "search/prepare.h"
 
-#include "book/position_learn.h"
 #include "common/move.h"
 #include "common/shared_state.h"
 #include "control/output.h"
@@ -88,13 +87,11 @@ void PrepareForSearch(SearchBlock* block, int wtm) {
     if (shared->trojan_watch) PrintMasked(kDisplayGeneral, "              trojan check enabled\n");
     PrintMasked(kDisplayGeneral, "              clearing hash tables\n");
     InvalidateHashScores(1);
-    PreloadLearnedPositions();
     last_clear_move = shared->move_number;
   }
   int reversible = block->ply_state[0].reversible_plies;
   if (reversible > 50 && (last_clear_move < shared->move_number - 10 || reversible > 80)) {
     InvalidateHashScores(0);
-    PreloadLearnedPositions();
     PrintMasked(kDisplayGeneral, "              clearing hash tables (50 moves fix)\n");
   }
   last_search_wtm = wtm;

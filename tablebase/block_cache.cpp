@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/atomic_word.h"
+#include "platform/files.h"
 #include "tablebase/decoder_pool.h"
 #include "tablebase/decompress/decompress.h"
 #include "tablebase/endings.h"
@@ -138,19 +139,20 @@ void DetachExtent(EndingDescriptor* ending, int side, int extent) {
 
 // The extent's stream, opened on first use; the side's file lock is held,
 // and is let go meanwhile when an open fails and every table file is closed
-// to make room.
+// to make room. What is no longer a regular file is not opened: a FIFO put
+// in the table's place would hold the lock for good.
 std::FILE* OpenExtent(EndingDescriptor* ending, int side, int extent) {
   std::FILE*& stream = ending->file_handle[side][extent];
   if (stream != nullptr) return stream;
   if (ending->file_path[side][extent] == nullptr) return nullptr;
-  stream = std::fopen(ending->file_path[side][extent], "rb");
+  stream = OpenRegularFileForReading(ending->file_path[side][extent]);
   if (stream != nullptr) return stream;
   ReleaseSpinLock(ending->file_lock[side]);
   CloseOpenTableFiles();
   AcquireSpinLock(ending->file_lock[side]);
   if (stream != nullptr) return stream;
   if (ending->file_path[side][extent] == nullptr) return nullptr;
-  stream = std::fopen(ending->file_path[side][extent], "rb");
+  stream = OpenRegularFileForReading(ending->file_path[side][extent]);
   return stream;
 }
 

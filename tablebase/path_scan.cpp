@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.h"
 #include "tablebase/block_cache.h"
 #include "tablebase/decoder_pool.h"
 #include "tablebase/decompress/decompress.h"
@@ -192,7 +193,10 @@ int AttachTableFile(const char* directory, int ending_id, int side, int extent) 
   const int count = TableFileCandidates(directory, ending_id, side, extent, candidates);
   int found = 0;
   std::FILE* stream = nullptr;
-  while (found < count && (stream = std::fopen(candidates[found].c_str(), "rb")) == nullptr) {
+  // Only a regular file is a table: a directory or a FIFO of that name is
+  // passed over as a missing file.
+  while (found < count &&
+         (stream = OpenRegularFileForReading(candidates[found].c_str())) == nullptr) {
     ++found;
   }
   if (stream == nullptr) return 0;

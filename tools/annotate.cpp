@@ -3,11 +3,14 @@
 #include "tools/annotate.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "board/board.h"
+#include "common/score.h"
 #include "common/shared_state.h"
 #include "control/control.h"
 #include "eval/parameters.h"
@@ -46,21 +49,34 @@ AnnotateStyle StyleOf(const char* word) {
   return kAnnotateText;
 }
 
+// Any two scores differ by less, so a margin beyond it shows no block (or
+// every block, when negative).
+constexpr double kMaxMarginCentipawns = 2.0 * kMateScore;
+// Seconds a move: over a day, and three times it still fits the clock's
+// arithmetic in centiseconds.
+constexpr double kMaxSecondsPerMove = 100000;
+
+// A finite number, the whole text.
 bool ReadNumber(const char* text, double* value) {
   char* end = nullptr;
   *value = std::strtod(text, &end);
-  return end != text && *end == '\0';
+  return end != text && *end == '\0' && std::isfinite(*value);
+}
+
+int ReadMoveNumber(const char* text, char** end) {
+  const long number = std::strtol(text, end, 10);
+  return static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX));
 }
 
 // "N" (to move 999) or "N-M".
 bool ReadMoveRange(const char* text, int* first, int* last) {
   char* end = nullptr;
-  *first = static_cast<int>(std::strtol(text, &end, 10));
+  *first = ReadMoveNumber(text, &end);
   *last = 999;
   if (end == text) return false;
   if (*end == '-') {
     const char* rest = end + 1;
-    *last = static_cast<int>(std::strtol(rest, &end, 10));
+    *last = ReadMoveNumber(rest, &end);
     if (end == rest) return false;
   }
   return *end == '\0';
@@ -140,7 +156,7 @@ std::string TagText(const AnnotateRun& run, const char* text) {
   return escaped;
 }
 
-void WriteTagLines(const AnnotateRun& run) {
+void WriteTagLines(const AnnotateRun& run, const std::string& fen) {
   const struct {
     const char* name;
     const char* text;
@@ -151,10 +167,15 @@ void WriteTagLines(const AnnotateRun& run) {
   for (const auto& tag : kTags) {
     std::fprintf(run.out, "[%s \"%s\"]%s\n", tag.name, TagText(run, tag.text).c_str(), run.suffix);
   }
+  // Without them the moves of a game set up from a FEN cannot be replayed.
+  if (!fen.empty()) {
+    std::fprintf(run.out, "[SetUp \"1\"]%s\n", run.suffix);
+    std::fprintf(run.out, "[FEN \"%s\"]%s\n", TagText(run, fen.c_str()).c_str(), run.suffix);
+  }
   std::fprintf(run.out, "[Annotator \"Olvane v%s\"]%s\n", version_text, run.suffix);
 }
 
-void WriteGameHeader(const AnnotateRun& run, const Arguments& a) {
+void WriteGameHeader(const AnnotateRun& run, const Arguments& a, const std::string& fen) {
   const unsigned time = static_cast<unsigned>(run.time);
   if (run.style == kAnnotateLatex) {
     auto t = [&](const char* text) { return TagText(run, text); };
@@ -169,7 +190,7 @@ void WriteGameHeader(const AnnotateRun& run, const Arguments& a) {
                  version_text);
     return;
   }
-  WriteTagLines(run);
+  WriteTagLines(run, fen);
   const char* side_line = SideLine(a);
   if (side_line[0] != '\0') {
     std::fprintf(run.out, "{%s}%s\n", TagText(run, side_line).c_str(), run.suffix);
@@ -255,10 +276,31 @@ void StartTagsWith(const char* line) {
   if (text != nullptr) std::memcpy(text, value, sizeof value);
 }
 
+bool IsNumber(const char* text) {
+  return text[0] != '\0' && text[std::strspn(text, "0123456789")] == '\0';
+}
+
+// The six fields of the FEN tag that set the game up: its own position
+// fields, its clock, and the move number the game's moves are written with.
+std::string GameStartFen(const char (*fields)[kTokenSize], int count) {
+  std::string fen = fields[0];
+  fen += ' ';
+  fen += count > 1 ? fields[1] : "w";
+  for (int i = 2; i < 4; i++) {
+    fen += ' ';
+    fen += count > i ? fields[i] : "-";
+  }
+  fen += ' ';
+  fen += count > 4 && IsNumber(fields[4]) ? fields[4] : "0";
+  return fen + " " + std::to_string(shared->move_number);
+}
+
 // The game's own start: its FEN tag, or the initial position (never the
-// start of an earlier game).
-void SetUpGamePosition() {
+// start of an earlier game). Answers the FEN the game was set up from, or
+// "" for the initial position.
+std::string SetUpGamePosition() {
   SearchBlock* block = shared->block_table[0];
+  std::string fen;
   start_fen[0] = '\0';
   SetStartPosition(&block->ply_state[0]);
   wtm = 1;
@@ -271,6 +313,7 @@ void SetUpGamePosition() {
     if (SetupPositionFromFen(&block->ply_state[0], std::min(count, 4), texts, 0)) {
       std::snprintf(start_fen, sizeof start_fen, "%s", game_tag_fen);
       if (count > 5 && std::atoi(fields[5]) > 0) shared->move_number = std::atoi(fields[5]);
+      fen = GameStartFen(fields, count);
     }
   }
   block->ply_state[1] = block->ply_state[0];
@@ -281,6 +324,7 @@ void SetUpGamePosition() {
   previous_pv.depth_found = 0;
   block->best_line[0].pathl = 0;
   block->best_line[0].depth_found = 0;
+  return fen;
 }
 
 void WriteGameMove(AnnotateRun* run, const char* san, int side) {
@@ -373,15 +417,19 @@ int AnnotateFile(AnnotateRun* run, const Arguments& a, FILE* in) {
     if (games > 0 && item == kPgnTagLine) StartTagsWith(input_line);
     while (item == kPgnTagLine) item = NextPgnItem(in, kPgnSuggestions);
     if (item == kPgnEndOfFile) break;
-    SetUpGamePosition();
+    const std::string fen = SetUpGamePosition();
     run->block_open = false;
     run->game_depth = 0;
     games++;
     PrintMasked(kDisplayAlways, "annotating game %d: %s - %s\n", games, game_tag_white,
                 game_tag_black);
-    WriteGameHeader(*run, a);
+    WriteGameHeader(*run, a, fen);
     Sides sides;
-    if (!ChooseSides(a, &sides)) break;
+    if (!ChooseSides(a, &sides)) {
+      // The header opened the game's environment.
+      if (run->style == kAnnotateLatex) std::fprintf(run->out, "\\end{mainline}\n");
+      break;
+    }
     item = AnnotateMoves(run, a, sides, in, item);
     WriteGameEnd(run, a);
   }
@@ -405,8 +453,9 @@ void AnnotateGames() {
   static const char* const kSuffixes[] = {"", "<br>", "\\\\"};
   run.suffix = kSuffixes[a.style];
   run.out = files.out;
-  run.margin = static_cast<int>(a.margin_pawns * pawn_value);
-  run.time = static_cast<int>(a.seconds * 100);
+  run.margin = static_cast<int>(
+      std::clamp(a.margin_pawns * pawn_value, -kMaxMarginCentipawns, kMaxMarginCentipawns));
+  run.time = static_cast<int>(std::min(a.seconds, kMaxSecondsPerMove) * 100);
   run.nmoves = a.nmoves;
   run.start_depth = depth_limit;
   if (a.style == kAnnotateHtml) WriteHtmlHeader(a.output.c_str(), files.out);

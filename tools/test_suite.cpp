@@ -119,8 +119,10 @@ void RunTestSuite(const char* path) {
   FILE* file = OpenToolFile(name.c_str());
   if (file == nullptr) return;
   PrintMasked(kDisplayAlways, "\n");
+  // Only the first line tells the formats apart; read quietly, since an
+  // EPD file reads it again and reports it then.
   char first[kLineBufferSize];
-  const bool script = ReadFileLine(file, first, sizeof first, name.c_str()) &&
+  const bool script = ReadOneFileLine(file, first, sizeof first) == FileLineStatus::kLine &&
                       std::strstr(first, "title") != nullptr;
   if (script) {
     RunScriptLines(file, name.c_str());

@@ -193,10 +193,13 @@ struct Placed {
 };
 
 // The group value (offset of the king pair plus the group's combination),
-// or the king pair alone without a group.
-template <const SmallEnding& Ending, int Side>
+// or the king pair alone without a group. The templates take the member's
+// number, not a reference to its row: a reference to an array element is
+// not a template argument every compiler accepts.
+template <int Member, int Side>
 uint64_t GroupValue(const PieceSquareList* mover, const PieceSquareList* waiter,
                     const Normalised& n, Placed* placed) {
+  constexpr const SmallEnding& Ending = kSmallEndings[Member];
   constexpr SideLayout layout = Ending.side[Side];
   constexpr int group_size = layout.GroupSize();
   const int fk = n.Flipped(mover->square[kKingSlot]);
@@ -232,9 +235,10 @@ uint64_t GroupValue(const PieceSquareList* mover, const PieceSquareList* waiter,
 }
 
 // Appends the digits of the side not to move's free men.
-template <const SideLayout& Layout>
+template <int Member, int Side>
 uint64_t AddFreeDigits(uint64_t value, const PieceSquareList* waiter, const Normalised& n,
                        Placed* placed) {
+  constexpr SideLayout Layout = kSmallEndings[Member].side[Side];
   if constexpr (Layout.free_pair) {
     const int a = n.Square(waiter->square[SlotOf(Layout.free[0])]);
     const int b = n.Square(waiter->square[SlotOf(Layout.free[0]) + 1]);
@@ -275,8 +279,8 @@ uint64_t IndexSmallEnding(const PieceSquareList* first, const PieceSquareList* s
   Placed placed;
   placed.Add(n.Square(mover->square[kKingSlot]), false);
   placed.Add(n.Square(waiter->square[kKingSlot]), false);
-  const uint64_t value = GroupValue<ending, Side>(mover, waiter, n, &placed);
-  return AddFreeDigits<ending.side[Side]>(value, waiter, n, &placed);
+  const uint64_t value = GroupValue<Member, Side>(mover, waiter, n, &placed);
+  return AddFreeDigits<Member, Side>(value, waiter, n, &placed);
 }
 
 template <std::size_t... Member>

@@ -248,6 +248,23 @@ TEST_F(BookCandidatesTest, PlayPercentagesTakeTheirShare) {
   EXPECT_NEAR(list.candidates[1].sortv, 50.0f / 0.01f * 10.0f, 2.0f);
 }
 
+// A selection book's play values take 24 bits each: 218 moves of the
+// largest value sum past 32 bits, and the total still stops at 99.
+TEST_F(BookCandidatesTest, PlayPercentagesOfManyMovesSumWithoutOverflow) {
+  constexpr int kLargest = 0xffffff;
+  BookCandidateList list{};
+  list.count = 218;
+  for (int i = 0; i < list.count; i++) {
+    list.candidates[i] = Candidate(static_cast<Move>(i + 1), 0, 0, 0, kNoAnalysis, 0, kLargest);
+  }
+  ApplyPlayPercentages(&list);
+  // p / (1 - 0.99) x 1000 x 0.01, in single precision.
+  const float expected = static_cast<float>(kLargest) / (1.0f - 99.0f * 0.01f) * 1000.0f * 0.01f;
+  for (int i = 0; i < list.count; i++) {
+    EXPECT_FLOAT_EQ(list.candidates[i].sortv, expected) << i;
+  }
+}
+
 TEST_F(BookCandidatesTest, WeightedChoiceWalksTheWeights) {
   struct ChoiceCase {
     std::vector<float> sortv;

@@ -16,6 +16,8 @@
 #include "book/book_sort.h"
 #include "book_fixtures.h"
 #include "control/directories.h"
+#include "control/game_tags.h"
+#include "control/output.h"
 #include "test_support.h"
 
 namespace {
@@ -225,6 +227,50 @@ TEST_F(BookCreateTest, GamePositionSurvivesABuild) {
   Build(DataPath("marks.pgn"), "book.bin");
   EXPECT_EQ(wtm, 0);
   EXPECT_EQ(shared->block_table[0]->position.hash_key, before.hash_key);
+}
+
+// A build in the middle of a game reads other games, but leaves the game
+// as it was: its tags (a later "savegame" writes them), and no board
+// diagram of the built games in the game's log.
+TEST_F(BookCreateTest, TheGameInProgressKeepsItsTagsAndLog) {
+  const std::string pgn = PathOf("others.pgn");
+  std::ofstream(pgn) << R"([Event "club"]
+[Site "x"]
+[White "Smith"]
+[Black "Jones"]
+[Result "0-1"]
+[FEN "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"]
+
+1. e4 Kd7 0-1
+
+[Site "y"]
+[White "Brown"]
+[Result "1-0"]
+[FEN "4k3/8/8/8/8/8/3P4/4K3 w - - 0 1"]
+
+1. d4 1-0
+)";
+  ResetGameTags();
+  StoreTagText(game_tag_white, "Alice");
+  StoreTagText(game_tag_black, "Olvane");
+  StoreTagText(game_tag_event, "friendly");
+  FILE* saved_log = log_stream;
+  log_stream = std::tmpfile();
+  Build(pgn, "book.bin");
+  std::rewind(log_stream);
+  std::string log;
+  for (int c; (c = std::fgetc(log_stream)) != EOF;) log += static_cast<char>(c);
+  std::fclose(log_stream);
+  log_stream = saved_log;
+  EXPECT_EQ(log.find("+---+"), std::string::npos) << log;
+  EXPECT_NE(log.find("book contains 3 unique positions."), std::string::npos) << log;
+  EXPECT_STREQ(game_tag_white, "Alice");
+  EXPECT_STREQ(game_tag_black, "Olvane");
+  EXPECT_STREQ(game_tag_event, "friendly");
+  EXPECT_STREQ(game_tag_site, "?");
+  EXPECT_STREQ(game_tag_result, "*");
+  EXPECT_STREQ(game_tag_fen, "");
+  ResetGameTags();
 }
 
 TEST(ParseMoveMarksTest, MarksOfAnnotationTexts) {

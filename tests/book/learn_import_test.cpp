@@ -5,18 +5,28 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "board/attacks.h"
 #include "book/book.h"
+#include "book/import_input.h"
+#include "book/learn_files.h"
 #include "control/commands.h"
 #include "control/directories.h"
 #include "control/tokenizer.h"
 #include "learn_fixtures.h"
 
 namespace {
+
+// 0 when to is made a second name of from.
+int HardLink(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::create_hard_link(from, to, error);
+  return error ? -1 : 0;
+}
 
 using book_writer::BookMove;
 using namespace book_fixtures;
@@ -97,6 +107,38 @@ TEST_F(ImportTest, TheEnginesOwnLogsAreRefusedUnderTheirNamesOnly) {
   EXPECT_EQ(Import("missing.lrn"), "unable to open " + PathOf("missing.lrn") + " for input\n");
   // General messages stay off after an import.
   EXPECT_EQ(shared->display_mask, 0xcff & ~0x80);
+}
+
+// An import writes the learning files and book.bin while it reads: it reads
+// none of them, whatever the name (a link here), and any input no further
+// than its size when it was opened.
+TEST_F(ImportTest, InputsAreNeverFilesInUseAndEndWhereTheyEndedAtOpening) {
+  WriteBook(LearningBook());
+  learn_flags |= kPositionLearning;
+  OpenFiles();
+  ASSERT_NE(position_log_stream, nullptr);
+  for (const char* name : {"book.lrn", "position.lrn", "position.bin", "book.bin"}) {
+    const std::string link = PathOf(std::string("link-") + name);
+    ASSERT_EQ(HardLink(PathOf(name), link), 0) << name;
+    ImportReader reader;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(OpenImportInput(link.c_str(), &reader), nullptr) << name;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR  " + link + " is a learning file in use; import a copy of it\n");
+  }
+  WriteText("growing.epd", "line 1\nline 2\n");
+  ImportReader reader;
+  FILE* stream = OpenImportInput(PathOf("growing.epd").c_str(), &reader);
+  ASSERT_NE(stream, nullptr);
+  FILE* writer = std::fopen(PathOf("growing.epd").c_str(), "a");
+  std::fputs("line 3\n", writer);
+  std::fclose(writer);
+  std::vector<std::string> lines;
+  std::string line;
+  bool too_long = false;
+  while (ReadImportLine(&reader, &line, 100, &too_long)) lines.push_back(line);
+  std::fclose(stream);
+  EXPECT_EQ(lines, (std::vector<std::string>{"line 1", "line 2"}));
 }
 
 TEST_F(ImportTest, TheCommandSplitsKeepingSlashesAndNeedsAFile) {

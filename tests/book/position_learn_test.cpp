@@ -13,7 +13,9 @@
 #include "control/commands.h"
 #include "control/tokenizer.h"
 #include "learn_fixtures.h"
+#include "search/iterate.h"
 #include "search/prepare.h"
+#include "search/search_settings.h"
 
 namespace {
 
@@ -211,17 +213,29 @@ TEST_F(PositionLearnTest, PreloadOnlyNearTheBookForSlowSearches) {
   }
 }
 
-TEST_F(PositionLearnTest, SearchPreparationAndResizingLoadTheLearnedEntries) {
+// Every search of at least a second loads them once its time limits are
+// known: the first of a process, one for the side of the last search
+// (nothing cleared), and one after a change of side has cleared the
+// table. A resized table is loaded at once.
+TEST_F(PositionLearnTest, EverySearchAndResizingLoadTheLearnedEntries) {
   OpenFiles();
   SearchBlock* block = GamePosition(kAfterE4E5, "Nf3", 8);
   ASSERT_EQ(Save(block, 0, -60), 1);
-  EmptyHashTables();
-  // A change of the side at the root clears the scores, then loads.
-  last_search_wtm = wtm ^ 1;
-  testing::internal::CaptureStdout();
-  PrepareForSearch(block, wtm);
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(ProbeRoot(block, 8 * 60).value, -60);
+  const int saved_depth = depth_limit;
+  const int saved_time = shared->fixed_move_time;
+  depth_limit = 1;
+  shared->fixed_move_time = 100;
+  for (const int side_changes : {0, 0, 1}) {
+    EmptyHashTables();
+    shared->target_time = 0;
+    last_search_wtm = side_changes ? wtm ^ 1 : wtm;
+    testing::internal::CaptureStdout();
+    RunIterativeDeepening(wtm, kSearchNormal, 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ProbeRoot(block, 8 * 60).value, -60) << side_changes;
+  }
+  depth_limit = saved_depth;
+  shared->fixed_move_time = saved_time;
 
   testing::internal::CaptureStdout();
   ResizeHashTable(int64_t{48} << 12);

@@ -11,7 +11,8 @@ target_include_directories(learning_fixture PRIVATE ${CMAKE_CURRENT_LIST_DIR}
   ${CMAKE_CURRENT_LIST_DIR}/..)
 target_compile_definitions(learning_fixture PRIVATE OLVANE_TEST_DATA="${OLVANE_TEST_DATA}")
 set(book_e2e_script ${CMAKE_CURRENT_LIST_DIR}/e2e/learning.sh)
-foreach(case store_command unusable_directory damaged_files lost_book_line)
+foreach(case store_command unusable_directory damaged_files lost_book_line
+    learned_position_in_a_new_process)
   add_test(NAME book_learning_${case}
     COMMAND sh ${book_e2e_script} $<TARGET_FILE:olvane> ${case}
       $<TARGET_FILE:learning_fixture>)

@@ -191,6 +191,21 @@ TEST_F(BlockCache, DeletedFileDetachesItsExtent) {
   EXPECT_EQ(ReadCachedTableByte(kqkr, 0, 100, 9), ExpectedByte(tables_[2], 100, 9));
 }
 
+// A FIFO put in a table's place after the scan is not read: the probe
+// neither waits on it (holding the table's file lock) nor answers from it.
+TEST_F(BlockCache, AFifoInATablesPlaceDetachesItsExtent) {
+  WriteTables();
+  ASSERT_EQ(Scan(8), 6);
+  const std::string path = scratch_.directory + "/kqk.qzw";
+  std::filesystem::remove(path);
+  solver::FifoGuard fifo(path);
+  ASSERT_TRUE(fifo.Made());
+  EXPECT_EQ(ReadCachedTableByte(tables_[0].id, 0, 0, 0), kNoTableByte);
+  EXPECT_FALSE(fifo.Released()) << "the probe waited on the FIFO";
+  EXPECT_EQ(HasTableFile(tables_[0].id, 0), 0);
+  EXPECT_EQ(ReadCachedTableByte(tables_[1].id, 1, 2, 9), ExpectedByte(tables_[1], 2, 9));
+}
+
 // A compressed block that does not decode, or that the file no longer
 // holds, detaches the file; blocks already cached still answer.
 TEST_F(BlockCache, BrokenCompressedBlocksDetachTheirFile) {

@@ -206,6 +206,28 @@ TEST_F(PathScan, DecodeBytesCountIndexesAndPool) {
   EXPECT_GT(tb_decode_bytes, int64_t{kDecoderPoolSlots} * int64_t{sizeof(BlockDecoder)});
 }
 
+// Only regular files are tables: a directory or a FIFO under a table's
+// name is passed over like a missing file, without ending the program or
+// waiting on the FIFO, and the next name form is still looked for.
+TEST_F(PathScan, OnlyRegularFilesAreTables) {
+  const int krk = FindEndingByName("krk");
+  const int kqk = FindEndingByName("kqk");
+  const std::string dir = Directory("odd");
+  std::filesystem::create_directory(dir + "/krk.qzw");
+  solver::FifoGuard fifo(dir + "/kqk.qzw");
+  ASSERT_TRUE(fifo.Made());
+  WriteRawTable(dir + "/kqk.qzb", kqk, 1, 4);
+  ASSERT_EQ(solver::ScanTestTables(dir), 3);
+  EXPECT_FALSE(fifo.Released()) << "the scan waited on the FIFO";
+  EXPECT_EQ(HasTableFile(krk, 0), 0);
+  EXPECT_EQ(HasTableFile(kqk, 0), 0);
+  EXPECT_EQ(FetchTableValue(kqk, 1, 0), DecodeOneByteEntry(4));
+  WriteFile(dir + "/krk.qzw.qzc", CompressedTable(krk, 0, 3));
+  ASSERT_EQ(solver::ScanTestTables(dir), 3);
+  EXPECT_EQ(AttachedPath(krk, 0), dir + "/krk.qzw.qzc");
+  EXPECT_EQ(FetchTableValue(krk, 0, 0), DecodeOneByteEntry(3));
+}
+
 // Files that are there but wrong end the program with a message.
 using PathScanDeathTest = PathScan;
 

@@ -95,6 +95,51 @@ class AnnotateTest : public ToolTest {
     return moves;
   }
 
+  // Replays the main line of every game of a PGN file with our own reader,
+  // from each game's FEN tag: per game, the moves played up to its result,
+  // or -1 when a move before the result is not legal.
+  static std::vector<int> ReplayGames(const std::string& path) {
+    static std::string fen;
+    std::vector<int> games;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return games;
+    NextPgnItem(nullptr, 0);
+    bool in_tags = false;
+    bool ended = true;
+    int side = 1;
+    for (int item; (item = NextPgnItem(file, kPgnMovesOnly)) != kPgnEndOfFile;) {
+      if (item == kPgnTagLine) {
+        if (!in_tags) fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+        in_tags = true;
+        pgn_fen_tag_action = [](const char* text) { fen = text; };
+        continue;
+      }
+      if (in_tags) {
+        SetupTestPosition(fen);
+        side = wtm;
+        games.push_back(0);
+        in_tags = false;
+        ended = false;
+      }
+      if (ended || games.empty()) continue;
+      const std::string token = input_line;
+      SearchBlock* block = shared->block_table[0];
+      const Move move = ParseMoveToken(block, token.c_str(), 0, side);
+      if (move == 0 || move == kExitToken) {
+        const bool result = token == "*" || token == "1-0" || token == "0-1" || token == "1/2-1/2";
+        if (!result) games.back() = -1;
+        ended = true;
+        continue;
+      }
+      PlayGameMove(block, move, side);
+      side ^= 1;
+      games.back()++;
+    }
+    NextPgnItem(nullptr, 0);
+    std::fclose(file);
+    return games;
+  }
+
   std::string console_;
   int saved_swindle_ = 0;
   int saved_ponder_ = 0;
@@ -296,6 +341,46 @@ TEST_F(AnnotateTest, ABadColourOrPlayerEndsTheRunAndRestoresSettings) {
   EXPECT_EQ(console_.find("Searching"), std::string::npos);
 }
 
+// Margins and times that no setting can hold: those that are no number at
+// all are refused, the rest are cut to what the searches and the scores
+// can hold (a margin past any score difference shows no block, and a
+// margin below any shows every one).
+TEST_F(AnnotateTest, ArgumentsBeyondWhatTheRunHoldsAreRefusedOrCut) {
+  struct Case {
+    const char* arguments;
+    const char* header;  // null: refused
+    bool block;
+  };
+  const Case cases[] = {
+      {"w 1 nan 30", nullptr, false},
+      {"w 1 inf 30", nullptr, false},
+      {"w 1 -inf 30", nullptr, false},
+      {"w 1 0.5 nan", nullptr, false},
+      {"w 1 0.5 inf", nullptr, false},
+      {"w 1 25000000 30", "{using a scoring margin of +infnty pawns.}", false},
+      {"w 1 1e30 30", "{using a scoring margin of +infnty pawns.}", false},
+      {"w 1 -1e30 30", "{using a scoring margin of -infnty pawns.}", true},
+      {"w 1 0.5 25000000", "{search time limit is 1666:40}", true},
+      {"w 1 0.5 1e30", "{search time limit is 1666:40}", true},
+      {"w 1-99999999999 0.5 30", "{search time limit is 30.00}", true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(directory_.File("games.pgn.can"));
+    const std::string out =
+        Annotate("annotate", OneMoveGame(kBackRank, "Rd7"), c.arguments, ".can");
+    if (c.header == nullptr) {
+      EXPECT_NE(console_.find("ERROR.  annotate: bad moves, margin, time or nmoves."),
+                std::string::npos)
+          << c.arguments;
+      EXPECT_FALSE(directory_.Exists("games.pgn.can")) << c.arguments;
+      continue;
+    }
+    EXPECT_NE(out.find(c.header), std::string::npos) << c.arguments << "\n" << out;
+    EXPECT_EQ(out.find("({") != std::string::npos, c.block) << c.arguments << "\n" << out;
+    EXPECT_EQ(shared->fixed_move_time, 0) << c.arguments;
+  }
+}
+
 TEST_F(AnnotateTest, AMissedMateGetsABlockTheMateItselfNone) {
   // The played mate is the engine's choice: no block with nmoves 1.
   std::string out = Annotate("annotate", OneMoveGame(kBackRank, "Rd8#"), "w 1 0.5 30", ".can");
@@ -363,6 +448,13 @@ TEST_F(AnnotateTest, EachGameStartsFromItsOwnPosition) {
                             "*\n\n[Event \"b\"]\n\n1. e4 e5 2. Nf3 *\n";
   const std::string out = Annotate("annotate", games, "w 99 0.5 30", ".can");
   EXPECT_NE(out.find("  7.     ...   Qxd2+\n  8.    Kxd2"), std::string::npos) << out;
+  // The game set up from a FEN says so, so that its moves replay.
+  EXPECT_NE(
+      out.find("[Result \"*\"]\n[SetUp \"1\"]\n[FEN \"4k3/8/8/3q4/8/8/3Q4/4K3 b - - 0 7\"]\n"),
+      std::string::npos)
+      << out;
+  EXPECT_EQ(CountOf(out, "[FEN "), 1) << out;
+  EXPECT_EQ(ReplayGames(directory_.File("games.pgn.can")), (std::vector<int>{2, 3}));
   EXPECT_NE(out.find("  1.      e4      e5\n  2.     Nf3"), std::string::npos) << out;
   // A quote stays inside its tag.
   EXPECT_NE(out.find("[Event \"a \\\"q\\\"\"]\n"), std::string::npos) << out;
@@ -371,6 +463,23 @@ TEST_F(AnnotateTest, EachGameStartsFromItsOwnPosition) {
   EXPECT_EQ(CountOf(out, "[WhiteElo \"\"]"), 1) << out;
   EXPECT_NE(console_.find("annotating game 2: "), std::string::npos);
   EXPECT_NE(console_.find("annotated 2 games into "), std::string::npos);
+}
+
+// A LaTeX document closes every environment it opens, also when the
+// colour or the player fits no game.
+TEST_F(AnnotateTest, LatexEnvironmentsAreClosedWhateverTheSides) {
+  const std::string game = OneMoveGame(kBackRank, "Rd7");
+  for (const char* arguments : {"x 1 0.5 30", "nobody 1 0.5 30", "w 1 0.5 30"}) {
+    const std::string out = Annotate("annotatet", game, arguments, ".tex");
+    for (const char* name :
+         {"document", "mainline", "diagram", "center", "nochess", "variation", "flushright"}) {
+      EXPECT_EQ(CountOf(out, std::string("\\begin{") + name + "}"),
+                CountOf(out, std::string("\\end{") + name + "}"))
+          << arguments << " " << name << "\n"
+          << out;
+    }
+    EXPECT_EQ(out.substr(out.size() - 15), "\\end{document}\n") << arguments;
+  }
 }
 
 TEST_F(AnnotateTest, RealGamesAsTextKeepTheirMainLines) {

@@ -144,6 +144,20 @@ TEST_F(SuiteTest, BadEpdLinesAreReportedOneByOneAndNeverExecuted) {
   EXPECT_EQ(SummaryValue(output, "number right"), 1);
 }
 
+// The first line is read once to tell the formats apart and once more as
+// a line of the suite: a line that is refused is reported once, and a NUL
+// byte costs neither it nor the next line.
+TEST_F(SuiteTest, TheFirstLineIsReportedOnceAndNulBytesAreBlanks) {
+  const std::string mate = std::string(kBackRankMate) + " bm Rd8;\n";
+  std::string output = Run("test " + WriteFile("long.epd", std::string(600, 'x') + "\n" + mate));
+  EXPECT_EQ(CountOf(output, "line longer than 511 characters"), 1) << output;
+  EXPECT_EQ(SummaryValue(output, "number right"), 1) << output;
+  const std::string nul_line = std::string(kBackRankMate) + std::string(" bm Rd8\0x;\n", 11);
+  output = Run("test " + WriteFile("nul.epd", nul_line + mate));
+  EXPECT_EQ(output.find("longer than"), std::string::npos) << output;
+  EXPECT_EQ(SummaryValue(output, "total positions searched"), 2) << output;
+}
+
 TEST_F(SuiteTest, ScriptLinesAreCommandsButNoShellNoExitAndNoNestedTest) {
   SetupTestPosition(kBackRankMate);
   const std::string marker = directory_.File("shell-ran");

@@ -108,6 +108,25 @@ lost_book_line)
   grep -q 'White(2): Ba6' out && fail "the lost line was played again"
   "$fixture" learned . | grep '^learned' | cmp -s - learned || fail "the second game learned"
   ;;
+learned_position_in_a_new_process)
+  # 1. e4 a6 is learned as lost for White; in a new process the first search
+  # of the position after 1. e4 sees it, and so does a search for the same
+  # side after another one, whose table was not cleared.
+  printf 'setboard rnbqkbnr/1ppppppp/p7/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -\nstore -9\nquit\n' |
+    "$olvane" >out 2>&1 || fail "exit status $?"
+  grep -q -F 'learning position, wtm=1  value=-900' out || fail "nothing learned"
+  printf 'st 1\nponder off\ne4\nquit\n' | "$olvane" >out 2>&1 || fail "exit status $?"
+  # The engine's moves (after a bell), not its prompts.
+  grep -a -o 'Black(1): [a-h][^ ]*' out >moves
+  [ "$(cat moves)" = 'Black(1): a6' ] || fail "the first search missed it: $(cat moves)"
+  printf 'st 1\nponder off\nforce\nsetboard %s\ngo\nsetboard %s\ngo\nquit\n' \
+    'rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq -' \
+    'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -' | "$olvane" >out 2>&1 ||
+    fail "exit status $?"
+  grep -a -o 'Black(1): [a-h][^ ]*' out >moves
+  [ "$(wc -l <moves)" -eq 2 ] || fail "not two searches: $(cat moves)"
+  [ "$(tail -n 1 moves)" = 'Black(1): a6' ] || fail "the second search missed it: $(cat moves)"
+  ;;
 *)
   fail "unknown case $case_name"
   ;;

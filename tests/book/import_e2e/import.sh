@@ -45,6 +45,37 @@ refused_names)
     fail "not refused twice"
   grep -q -F 'unable to open nothing.here for input' out || fail "no open failure"
   ;;
+live_logs_under_other_names)
+  # The logs the engine appends to, under another name (linked, or renamed
+  # while it runs), would be read while each entry read adds one: refused,
+  # and the learning files stay as they were.
+  printf 'store 1.5\nsetboard 4k3/8/8/3pP3/8/8/8/4K3 w - d6\nstore -2\nquit\n' |
+    "$olvane" >out 2>&1 || fail "exit status $?"
+  cp position.lrn log.before && cp position.bin ring.before && cp book.lrn book.before ||
+    fail "no learning files"
+  ln position.lrn hard.lrn && ln -s position.lrn soft.lrn && ln book.lrn book-link.lrn ||
+    fail "cannot link"
+  mkfifo commands
+  timeout 20 "$olvane" <commands >out 2>&1 &
+  engine=$!
+  exec 3>commands
+  printf 'import hard.lrn\nimport soft.lrn clear\nimport book-link.lrn clear\n' >&3
+  # The rename comes once the engine has its files open and has answered.
+  tries=0
+  until [ "$(grep -c -F 'is a learning file in use' out)" -eq 3 ]; do
+    tries=$((tries + 1))
+    [ $tries -le 200 ] || { exec 3>&-; wait $engine; fail "not refused three times"; }
+    sleep 0.1
+  done
+  mv position.lrn renamed.lrn
+  printf 'import renamed.lrn\nquit\n' >&3
+  exec 3>&-
+  wait $engine || fail "exit status $? (124: the import did not end)"
+  [ "$(grep -c -F 'is a learning file in use' out)" -eq 4 ] || fail "the renamed log was imported"
+  cmp -s renamed.lrn log.before || fail "position.lrn changed"
+  cmp -s position.bin ring.before || fail "position.bin changed"
+  cmp -s book.lrn book.before || fail "book.lrn changed"
+  ;;
 *)
   fail "unknown case $case_name"
   ;;

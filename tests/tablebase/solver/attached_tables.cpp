@@ -1,5 +1,10 @@
 #include "solver/attached_tables.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <utility>
@@ -17,6 +22,26 @@ std::string TableFileName(int ending_id, int side) {
 
 uint32_t CacheBytesFor(int cache_entries) {
   return static_cast<uint32_t>(cache_entries * (sizeof(CachedBlock) + kCacheDataBytes));
+}
+
+FifoGuard::FifoGuard(const std::string& path) : path_(path) {
+  made_ = mkfifo(path.c_str(), 0600) == 0;
+  watchdog_ = std::thread([this] {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (finished_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) return;
+    released_ = true;
+    const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  });
+}
+
+FifoGuard::~FifoGuard() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+  }
+  finished_.notify_one();
+  watchdog_.join();
 }
 
 int ScanTestTables(const std::string& directory_list, int cache_entries) {

@@ -6,8 +6,12 @@
 // cache off and removes the directory.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "solver/solver_board.h"
 #include "tablebase/index/index_function.h"
@@ -39,6 +43,27 @@ struct ScratchTables {
     DetachTestTableFiles();
     RemoveTemporaryDirectory(directory);
   }
+};
+
+// A FIFO under a table's name, which must never be opened as a table.
+// Should a reader still wait on it after a few seconds, the guard opens it
+// for writing to let the reader go, so that a test fails rather than hangs.
+class FifoGuard {
+ public:
+  explicit FifoGuard(const std::string& path);
+  ~FifoGuard();
+  bool Made() const { return made_; }
+  // Whether a reader had to be let go.
+  bool Released() const { return released_; }
+
+ private:
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  bool made_ = false;
+  bool done_ = false;
+  std::atomic<bool> released_{false};
+  std::thread watchdog_;
 };
 
 // The index functions' view of a board: White's men first.

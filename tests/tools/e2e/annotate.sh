@@ -21,12 +21,39 @@ skip_without() {
   command -v "$1" >/dev/null 2>&1 || { echo "SKIP: $case_name needs $1"; exit 0; }
 }
 
+# annotate COMMAND [SIDES [GAMES [COUNT]]]: annotates GAMES of the test data
+# (annotate_games.pgn), copied to games.pgn, for SIDES (wb, both); COUNT
+# ("2 games") is what the closing line reports.
 annotate() {
-  cp "$data/annotate_games.pgn" games.pgn
+  cp "$data/${3:-annotate_games.pgn}" games.pgn
   # One thread and a fixed depth: the same text on every run.
-  printf 'mt 1\nsd 3\n%s games.pgn wb 1-999 0.5 30\nquit\n' "$1" | "$olvane" >out 2>&1 ||
+  printf 'mt 1\nsd 3\n%s games.pgn %s 1-999 0.5 30\nquit\n' "$1" "${2:-wb}" | "$olvane" >out 2>&1 ||
     fail "exit status $?"
-  grep -q -F 'annotated 2 games into games.pgn' out || fail "no closing line: $(tail -5 out)"
+  grep -q -F "annotated ${4:-2 games} into games.pgn" out || fail "no closing line: $(tail -5 out)"
+}
+
+# typeset_or_compare FILE GOLDEN: typesets FILE where TeX can typeset its
+# preamble, else FILE must be GOLDEN, the text that typeset when it was
+# made (make_annotate_golden.sh). Whether TeX can is tried, not assumed: a
+# one-line document with FILE's preamble must compile first, as TeX may lack
+# a package or a font that FILE needs.
+typeset_or_compare() {
+  # The stand-ins only fill in what TeX Live lacks.
+  for style in a4wide bdfchess; do
+    kpsewhich $style.sty >/dev/null 2>&1 || cp "$here/latex/$style.sty" .
+  done
+  cp "$here/latex/english.sty" .
+  sed -n '1,/\\begin{document}/p' "$1" >probe.tex
+  printf 'probe\n\\end{document}\n' >>probe.tex
+  if ! command -v latex >/dev/null 2>&1 ||
+    ! latex -interaction=nonstopmode -halt-on-error probe.tex >probe.out 2>&1; then
+    cmp -s "$2" "$1" || fail "differs from the golden file: $(diff "$2" "$1" | head)"
+    echo "PASS: $case_name (golden file)"
+    exit 0
+  fi
+  latex -interaction=nonstopmode -halt-on-error "$1" >latex.out 2>&1 ||
+    fail "latex: $(grep -A4 '^!' latex.out)"
+  grep -q "Output written on ${1%.tex}.dvi" latex.out || fail "no document written"
 }
 
 PATH=$PATH:/usr/games
@@ -54,21 +81,21 @@ html_passes_tidy)
   ;;
 latex_compiles)
   annotate annotatet
-  if ! command -v latex >/dev/null 2>&1 || ! kpsewhich chess.sty >/dev/null 2>&1; then
-    # Without TeX the text must be the one that compiled (make_annotate_golden.sh).
-    cmp -s "$data/annotate_games.tex" games.pgn.tex ||
-      fail "differs from the golden file: $(diff "$data/annotate_games.tex" games.pgn.tex | head)"
-    echo "PASS: $case_name (golden file)"
-    exit 0
-  fi
-  # The stand-ins only fill in what TeX Live lacks.
-  for style in a4wide bdfchess; do
-    kpsewhich $style.sty >/dev/null || cp "$here/latex/$style.sty" .
-  done
-  cp "$here/latex/english.sty" .
-  latex -interaction=nonstopmode -halt-on-error games.pgn.tex >latex.out 2>&1 ||
-    fail "latex: $(grep -A4 '^!' latex.out)"
-  grep -q 'Output written on games.pgn.dvi' latex.out || fail "no document written"
+  typeset_or_compare games.pgn.tex "$data/annotate_games.tex"
+  ;;
+latex_without_a_matching_player)
+  annotate annotatet nobody annotate_games.pgn "1 game"
+  grep -q -F "Player name doesn't match any PGN name tag, retry" out || fail "no message"
+  typeset_or_compare games.pgn.tex "$data/annotate_no_player.tex"
+  ;;
+fen_games_replay_in_chess_js)
+  # chess.js from the match runner's cache (see the shared match tool).
+  skip_without node
+  modules=${MATCH_DEPS:-$HOME/.cache/olvane-match}/node_modules
+  [ -f "$modules/chess.js/package.json" ] || { echo "SKIP: $case_name needs chess.js"; exit 0; }
+  annotate annotate wb annotate_fen_games.pgn
+  NODE_PATH=$modules node "$here/replay_main_lines.cjs" games.pgn games.pgn.can >replay.out 2>&1 ||
+    fail "$(cat replay.out)"
   ;;
 *)
   fail "unknown case $case_name"
