@@ -84,7 +84,8 @@ void ClearCounters(SearchBlock* block) {
 }
 
 void AddCounters(SearchBlock* to, const SearchBlock* from) {
-  to->node_count += from->node_count;
+  // The status command reads block 0's count while helpers join.
+  StoreRelaxed(to->node_count, to->node_count + from->node_count);
   to->cutoff_count += from->cutoff_count;
   to->first_move_cutoffs += from->first_move_cutoffs;
   to->eval_count += from->eval_count;
