@@ -94,7 +94,7 @@ RootSplitOutcome SplitRoot(SearchBlock* block, int* alpha, int beta, int wtm, in
   if (block->worker_id == 0 && PollInput()) ProcessInputWhileSearching(1);
   *value = block->split_best;
   if (*value >= beta) {
-    UpdateKillersHistory(block, 1, depth, wtm, block->ply_move[1]);
+    UpdateKillersHistory(block, 1, depth, wtm, block->split_best_move);
     block->cutoff_count++;
     return kRootSplitCutoff;
   }

@@ -205,6 +205,7 @@ SearchBlock* AllocateSplitBlock(SearchBlock* parent, int thread) {
   block->list_end[p + 1] = block->move_store;
   ClearCounters(block);
   block->split_best = 0;
+  block->split_best_move = 0;
   const int threads = ThreadsWanted() > 1 ? ThreadsWanted() : 1;
   const int per_thread = shared->nodes_per_check / threads;
   block->nodes_to_check = parent->nodes_to_check < per_thread ? parent->nodes_to_check : per_thread;
@@ -239,6 +240,7 @@ int TrySplitAtNode(SearchBlock* block) {
     handed++;
   }
   block->split_best = block->split_value;
+  block->split_best_move = 0;
   if (handed == 0) {
     // The work slot comes back before anyone can hand this thread a block.
     StoreRelaxed(s.thread_work[own], block);
@@ -284,6 +286,7 @@ int SearchAtSplitPoint(SearchBlock* block, int alpha, int beta, int, int wtm, in
     if (ply == 1) RecordRootNodes(move, block->node_count - nodes_before);
     if (value > alpha) {
       alpha = value;
+      block->split_best_move = move;
       if (ply == 1) {
         AcquireSpinLock(shared->best_move_lock);
         if (value > LoadRelaxed(shared->best_value)) {
@@ -310,6 +313,7 @@ void MergeHelperResults(SearchBlock* parent, SearchBlock* helper, int value) {
   if (helper->node_count && !LoadRelaxed(helper->cut_off) && value > parent->split_best) {
     parent->best_line[p] = helper->best_line[p];
     parent->split_best = value;
+    parent->split_best_move = helper->split_best_move;
     std::memcpy(parent->killer_pair[1], helper->killer_pair[1], sizeof(Move) * 2 * 64);
     std::memcpy(parent->white_history, helper->white_history, sizeof(parent->white_history));
     std::memcpy(parent->black_history, helper->black_history, sizeof(parent->black_history));
