@@ -8,6 +8,7 @@
 #include "control/input.h"
 #include "control/output.h"
 #include "platform/platform.h"
+#include "platform/threads.h"
 #include "search/parallel/split.h"
 #include "search/time_control.h"
 
@@ -16,9 +17,26 @@ namespace {
 int helper_running[kMaxThreads];
 uint64_t nodes_of_thread[kMaxThreads];
 
-// Spins between polls of the work word; the main thread keeps its clock and
-// input checks going meanwhile, so a split cannot hold the hard limit off.
-constexpr int kSpinsPerCheck = 4096;
+// Where a waiting thread sleeps: a wake bumps sequence, which ends the
+// sleep of a thread that saw its old value. One cache line each.
+struct alignas(64) WakeWord {
+  int sequence;
+  int sleeping;
+};
+WakeWord wake_words[kMaxThreads];
+
+// Pauses an idle thread spins before it sleeps (some tens of
+// microseconds): work usually comes sooner, and a thread that spins longer
+// only takes the processor from one that works when threads outnumber
+// processors.
+constexpr int kIdleSpins = 2048;
+// Spins between polls of the clock and input while the main thread spins.
+constexpr int kSpinsPerCheck = 1024;
+// The main thread keeps its clock and input checks going while it sleeps,
+// so a split cannot hold the hard limit off; a helper looks again now and
+// then although every change it waits for wakes it.
+constexpr int kMainSleepMicroseconds = 1000;
+constexpr int kHelperSleepMicroseconds = 20000;
 
 bool KeepWaiting(int thread, SearchBlock* waited) {
   return LoadRelaxed(shared->thread_work[thread]) == nullptr &&
@@ -39,11 +57,28 @@ void CheckClockWhileWaiting(SearchBlock* waited) {
   }
 }
 
+// The sleeper announces itself before its last look at what it waits for,
+// and a waker publishes its change before it looks for sleepers: one of the
+// two always sees the other.
+void SleepUntilWoken(int thread, SearchBlock* waited, int microseconds) {
+  WakeWord& word = wake_words[thread];
+  const int sequence = std::atomic_ref<int>(word.sequence).load(std::memory_order_relaxed);
+  std::atomic_ref<int>(word.sleeping).store(1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (KeepWaiting(thread, waited)) WaitWhileWordIs(&word.sequence, sequence, microseconds);
+  std::atomic_ref<int>(word.sleeping).store(0, std::memory_order_relaxed);
+}
+
 void Wait(int thread, SearchBlock* waited) {
   const bool checks = thread == 0 && waited != nullptr;
-  for (int spins = 0; KeepWaiting(thread, waited);) {
-    if (checks && spins % kSpinsPerCheck == kSpinsPerCheck - 1) CheckClockWhileWaiting(waited);
-    PauseWhileSpinning(&spins);
+  for (int spins = 0; KeepWaiting(thread, waited); spins++) {
+    if (spins < kIdleSpins) {
+      if (checks && spins % kSpinsPerCheck == kSpinsPerCheck - 1) CheckClockWhileWaiting(waited);
+      PauseProcessor();
+      continue;
+    }
+    SleepUntilWoken(thread, waited, checks ? kMainSleepMicroseconds : kHelperSleepMicroseconds);
+    if (checks) CheckClockWhileWaiting(waited);
   }
 }
 
@@ -80,11 +115,15 @@ void WorkerIdleLoop(int thread, SearchBlock* waited) {
     SearchBlock* parent = work->parent_block;
     AcquireSpinLock(parent->block_lock);
     MergeHelperResults(parent, work, value);
-    StoreRelaxed(parent->helpers_busy, LoadRelaxed(parent->helpers_busy) - 1);
+    const int busy = LoadRelaxed(parent->helpers_busy) - 1;
+    StoreRelaxed(parent->helpers_busy, busy);
     StoreRelaxed(parent->helper_blocks[thread], static_cast<SearchBlock*>(nullptr));
+    // The block may belong to another split once the locks are let go.
+    const int owner = parent->worker_id;
     ReleaseSpinLock(parent->block_lock);
     StoreRelaxed(s.thread_work[thread], static_cast<SearchBlock*>(nullptr));
     ReleaseSpinLock(s.split_lock);
+    if (busy == 0) WakeWaitingThread(owner);
   }
 }
 
@@ -122,12 +161,21 @@ void SpinUntilHelpersReady(int thread_count) {
   }
 }
 
+void WakeWaitingThread(int thread) {
+  WakeWord& word = wake_words[thread];
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (!std::atomic_ref<int>(word.sleeping).load(std::memory_order_relaxed)) return;
+  std::atomic_ref<int>(word.sequence).fetch_add(1, std::memory_order_relaxed);
+  WakeWordWaiters(&word.sequence, 1);
+}
+
 void StopHelperThreads(int first_thread) {
   SharedState& s = *shared;
   if (first_thread < 1) first_thread = 1;
   for (int t = first_thread; t < kMaxThreads; t++) {
     std::atomic_ref<SearchBlock*>(s.thread_work[t]).store(kThreadExit, std::memory_order_release);
   }
+  for (int t = first_thread; t < kMaxThreads; t++) WakeWaitingThread(t);
   for (int t = first_thread; t < kMaxThreads; t++) {
     while (std::atomic_ref<int>(helper_running[t]).load(std::memory_order_acquire) != kHelperGone) {
       std::this_thread::yield();

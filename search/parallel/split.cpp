@@ -254,6 +254,9 @@ int TrySplitAtNode(SearchBlock* block) {
   }
   s.split_busy = 0;
   ReleaseSpinLock(s.split_lock);
+  for (int k = 0; k < ThreadsWanted(); k++) {
+    if (k != own && LoadRelaxed(block->helper_blocks[k]) != nullptr) WakeWaitingThread(k);
+  }
   WorkerIdleLoop(own, block);
   return 1;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "board/move_lists.h"
@@ -57,6 +58,18 @@ TEST_F(ParallelSearchTest, MatesWithFourThreads) {
 
 TEST_F(ParallelSearchTest, MatesWithEightThreads) {
   ExpectSameMates(8, 1, 3);
+}
+
+// Between searches the helpers wait for work asleep, not spinning: on a
+// machine with more threads than processors a spinning helper takes the
+// processor from one that works.
+TEST_F(ParallelSearchTest, IdleHelpersSleep) {
+  SearchFen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -", 6, 8);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::clock_t before = std::clock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const double used = static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
+  EXPECT_LT(used, 0.1) << "seven idle helpers used " << used << " s of processor time in 0.3 s";
 }
 
 // Twenty runs each with 1, 4 and 8 threads: the slow label's version.
