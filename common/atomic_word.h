@@ -59,6 +59,16 @@ inline void AcquireSpinLock(int& lock) {
   }
 }
 
+// Takes lock only if it is free now; a word held is left as it is, so that
+// the mark of a sleeping waiter is kept.
+inline bool TryAcquireSpinLock(int& lock) {
+  std::atomic_ref<int> word(lock);
+  int free_word = 0;
+  return word.load(std::memory_order_relaxed) == 0 &&
+         word.compare_exchange_strong(free_word, 1, std::memory_order_acquire,
+                                      std::memory_order_relaxed);
+}
+
 inline void ReleaseSpinLock(int& lock) {
   if (std::atomic_ref<int>(lock).exchange(0, std::memory_order_release) == 2) {
     WakeWordWaiters(&lock, 1);

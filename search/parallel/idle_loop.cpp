@@ -9,6 +9,7 @@
 #include "control/output.h"
 #include "platform/platform.h"
 #include "platform/threads.h"
+#include "search/parallel/smp_stats.h"
 #include "search/parallel/split.h"
 #include "search/time_control.h"
 
@@ -39,9 +40,17 @@ constexpr int kMainSleepMicroseconds = 1000;
 constexpr int kHelperSleepMicroseconds = 20000;
 
 bool KeepWaiting(int thread, SearchBlock* waited) {
-  return LoadRelaxed(shared->thread_work[thread]) == nullptr &&
-         !LoadRelaxed(shared->threads_quit) &&
+  SearchBlock* const work = LoadRelaxed(shared->thread_work[thread]);
+  return (work == nullptr || work == kThreadReserved) && !LoadRelaxed(shared->threads_quit) &&
          (waited == nullptr || LoadRelaxed(waited->helpers_busy) != 0);
+}
+
+// A split that claimed this thread publishes its block once filled.
+SearchBlock* TakePublishedWork(int thread) {
+  std::atomic_ref<SearchBlock*> word(shared->thread_work[thread]);
+  SearchBlock* work;
+  while ((work = word.load(std::memory_order_acquire)) == kThreadReserved) PauseProcessor();
+  return work;
 }
 
 void CheckClockWhileWaiting(SearchBlock* waited) {
@@ -86,21 +95,28 @@ void Wait(int thread, SearchBlock* waited) {
 
 void WorkerIdleLoop(int thread, SearchBlock* waited) {
   SharedState& s = *shared;
+  std::atomic_ref<int> idle_count(s.idle_count);
   for (;;) {
-    AcquireSpinLock(s.split_lock);
-    StoreRelaxed(s.idle_count, LoadRelaxed(s.idle_count) + 1);
-    ReleaseSpinLock(s.split_lock);
+    idle_count.fetch_add(1, std::memory_order_relaxed);
+    const uint64_t idle_start = StatClock();
     Wait(thread, waited);
+    StatAdd(thread, waited == nullptr ? kStatIdle : kStatJoinWait, idle_start);
     if (LoadRelaxed(s.threads_quit)) return;
-    AcquireSpinLock(s.split_lock);
-    if (LoadRelaxed(s.thread_work[thread]) == nullptr) StoreRelaxed(s.thread_work[thread], waited);
-    StoreRelaxed(s.idle_count, LoadRelaxed(s.idle_count) - 1);
-    ReleaseSpinLock(s.split_lock);
-    // Acquire: an exit order is published with release, after whatever the
-    // main thread changed before it.
-    SearchBlock* work =
-        std::atomic_ref<SearchBlock*>(s.thread_work[thread]).load(std::memory_order_acquire);
-    if (work == waited) return;
+    // The slot goes back to the awaited block unless a split has just
+    // claimed this thread (under split_lock, with the same exchange).
+    SearchBlock* free_slot = nullptr;
+    std::atomic_ref<SearchBlock*>(s.thread_work[thread])
+        .compare_exchange_strong(free_slot, waited, std::memory_order_relaxed);
+    idle_count.fetch_sub(1, std::memory_order_relaxed);
+    // Acquire: a block and an exit order are published with release, after
+    // what their writer wrote before.
+    SearchBlock* work = TakePublishedWork(thread);
+    if (work == waited) {
+      // Acquire: the last helper let go of the block with release after
+      // its merge.
+      std::atomic_ref<int>(waited->helpers_busy).load(std::memory_order_acquire);
+      return;
+    }
     if (LoadRelaxed(s.threads_quit) || work == kThreadExit) {
       AcquireSpinLock(s.output_lock);
       PrintMasked(kDisplayGeneral, "thread %d exiting\n", thread);
@@ -111,18 +127,20 @@ void WorkerIdleLoop(int thread, SearchBlock* waited) {
         work, work->split_alpha, work->split_beta, work->split_value, work->split_side,
         work->split_depth, work->split_ply, work->split_threat, work->split_no_recapture);
     CreditOwnNodes(thread, work);
-    AcquireSpinLock(s.split_lock);
+    // Merges into one parent are ordered by its lock alone; split_lock is
+    // not needed, as the parent's thread waits and no split changes it.
     SearchBlock* parent = work->parent_block;
-    AcquireSpinLock(parent->block_lock);
+    AcquireCountedLock(parent->block_lock, thread, kStatBlockLock);
+    const uint64_t merge_start = StatClock();
     MergeHelperResults(parent, work, value);
-    const int busy = LoadRelaxed(parent->helpers_busy) - 1;
-    StoreRelaxed(parent->helpers_busy, busy);
+    StatAdd(thread, kStatMerge, merge_start);
     StoreRelaxed(parent->helper_blocks[thread], static_cast<SearchBlock*>(nullptr));
-    // The block may belong to another split once the locks are let go.
+    // The block may belong to another split once the lock is let go.
     const int owner = parent->worker_id;
+    const int busy = LoadRelaxed(parent->helpers_busy) - 1;
+    std::atomic_ref<int>(parent->helpers_busy).store(busy, std::memory_order_release);
     ReleaseSpinLock(parent->block_lock);
     StoreRelaxed(s.thread_work[thread], static_cast<SearchBlock*>(nullptr));
-    ReleaseSpinLock(s.split_lock);
     if (busy == 0) WakeWaitingThread(owner);
   }
 }
