@@ -74,7 +74,10 @@ void SleepUntilWoken(int thread, SearchBlock* waited, int microseconds) {
   const int sequence = std::atomic_ref<int>(word.sequence).load(std::memory_order_relaxed);
   std::atomic_ref<int>(word.sleeping).store(1, std::memory_order_relaxed);
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (KeepWaiting(thread, waited)) WaitWhileWordIs(&word.sequence, sequence, microseconds);
+  if (KeepWaiting(thread, waited)) {
+    StatCount(&smp_stats[thread].sleeps);
+    WaitWhileWordIs(&word.sequence, sequence, microseconds);
+  }
   std::atomic_ref<int>(word.sleeping).store(0, std::memory_order_relaxed);
 }
 

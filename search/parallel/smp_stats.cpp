@@ -35,6 +35,7 @@ void PrintSmpStats(int threads, double elapsed_seconds) {
   uint64_t splits = 0;
   uint64_t refused = 0;
   uint64_t unhelped = 0;
+  uint64_t sleeps = 0;
   for (int kind = 0; kind < kStatKinds; kind++) {
     uint64_t sum = 0;
     for (int t = 0; t < threads && t < kMaxThreads; t++) sum += smp_stats[t].ticks[kind];
@@ -44,8 +45,18 @@ void PrintSmpStats(int threads, double elapsed_seconds) {
     splits += smp_stats[t].splits;
     refused += smp_stats[t].splits_refused;
     unhelped += smp_stats[t].splits_unhelped;
+    sleeps += smp_stats[t].sleeps;
   }
   std::printf("smp: splits %" PRIu64 "  refused %" PRIu64 "  splitter without a block %" PRIu64
               "\n",
               splits, refused, unhelped);
+  std::printf("smp: idle waits that slept %" PRIu64 "\n", sleeps);
+  std::printf("smp: idle and join wait by thread:");
+  for (int t = 0; t < threads && t < kMaxThreads; t++) {
+    const double share =
+        static_cast<double>(smp_stats[t].ticks[kStatIdle] + smp_stats[t].ticks[kStatJoinWait]) *
+        (threads > 1 ? threads : 1) / budget;
+    std::printf(" %.1f%%", 100.0 * share);
+  }
+  std::printf("\n");
 }

@@ -32,6 +32,7 @@ struct alignas(64) SmpThreadStats {
   uint64_t splits;           // splits that handed out blocks
   uint64_t splits_refused;   // tries that found no idle thread or no block
   uint64_t splits_unhelped;  // splits that gave the splitting thread no block
+  uint64_t sleeps;           // waits in the idle loop that went to sleep
 };
 
 extern SmpThreadStats smp_stats[kMaxThreads];
