@@ -66,14 +66,19 @@ class SplitStressTest : public testing::Test {
   }
 };
 
+// The thread sanitizer slows the search about twentyfold: two plies less.
+constexpr int StressDepth(int depth) {
+#ifdef __SANITIZE_THREAD__
+  return depth - 2;
+#else
+  return depth;
+#endif
+}
+
 TEST_F(SplitStressTest, ManySearchesWithRestartsAndThreadCountChanges) {
   const std::vector<std::string> fens = StressPositions();
   ASSERT_FALSE(fens.empty());
-#ifdef __SANITIZE_THREAD__
-  constexpr int kDepth = 5;
-#else
-  constexpr int kDepth = 7;
-#endif
+  constexpr int kDepth = StressDepth(7);
   const int counts[] = {8, 8, 4, 8, 2, 8, 1, 8};
   int splits = 0;
   for (int search = 0; search < 200; search++) {
@@ -97,11 +102,7 @@ TEST_F(SplitStressTest, ManySearchesWithRestartsAndThreadCountChanges) {
 TEST_F(SplitStressTest, StatusRequestsWhileHelpersSearch) {
   const std::vector<std::string> fens = StressPositions();
   ASSERT_FALSE(fens.empty());
-#ifdef __SANITIZE_THREAD__
-  constexpr int kDepth = 6;
-#else
-  constexpr int kDepth = 8;
-#endif
+  constexpr int kDepth = StressDepth(8);
   ControlStateGuard guard;
   PipeInput pipe;
   xboard_protocol = 1;
