@@ -10,6 +10,7 @@
 #include "dev_commands.h"
 #include "dev_search_options.h"
 #include "search/hash_table.h"
+#include "search/parallel/smp_stats.h"
 #include "tools/benchmark.h"
 
 int DevBench(int argc, char** argv) {
@@ -25,6 +26,7 @@ int DevBench(int argc, char** argv) {
   }
   shared->threads_wanted = threads;
   BenchmarkResult results[kBenchmarkPositions];
+  ResetSmpStats();
   const BenchmarkResult total = RunBenchmarkSearches(cut, results, nullptr);
   for (int i = 0; i < kBenchmarkPositions; i++) {
     std::printf("position %d: nodes %" PRIu64 "  time %.2f\n", i + 1, results[i].nodes,
@@ -33,5 +35,6 @@ int DevBench(int argc, char** argv) {
   const double seconds = total.centiseconds > 0 ? total.centiseconds / 100.0 : 0.01;
   std::printf("bench: nodes %" PRIu64 "  time %.2f  nps %.0f\n", total.nodes, seconds,
               static_cast<double>(total.nodes) / seconds);
+  PrintSmpStats(threads, seconds);
   return 0;
 }

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/threads.h"
+
 template <typename T>
 inline T LoadRelaxed(T& word) {
   return std::atomic_ref<T>(word).load(std::memory_order_relaxed);
@@ -18,26 +20,57 @@ inline void StoreRelaxed(T& word, T value) {
   std::atomic_ref<T>(word).store(value, std::memory_order_relaxed);
 }
 
+inline void PauseProcessor() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
 // One pass of a busy wait: a pause, and now and then the processor given
 // up, so that on a machine with more threads than processors the thread
 // being waited for gets to run.
 inline void PauseWhileSpinning(int* spins) {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
+  PauseProcessor();
   if (++*spins % 256 == 0) std::this_thread::yield();
 }
 
-// Spin locks on 32-bit words: exchange 1 until the old value was 0, reading
-// with plain loads between tries; release by storing 0.
+// Pauses a lock waiter spins before it sleeps (some tens of microseconds):
+// a lock held longer than that belongs to a thread that lost its processor.
+inline constexpr int kLockSpins = 1024;
+// A sleeping waiter looks again after this long even without a wake.
+inline constexpr int kLockSleepMicroseconds = 2000;
+
+// Spin locks on 32-bit words: 0 free, 1 held, 2 held with a waiter that
+// may be asleep. A waiter exchanges 1 in, spinning on plain loads between
+// tries; after a bounded spin it marks the word 2 and sleeps, and the
+// release of a word marked 2 wakes one sleeper.
 inline void AcquireSpinLock(int& lock) {
   std::atomic_ref<int> word(lock);
-  int spins = 0;
-  while (word.exchange(1, std::memory_order_acquire) != 0) {
-    while (word.load(std::memory_order_relaxed) != 0) PauseWhileSpinning(&spins);
+  if (word.exchange(1, std::memory_order_acquire) == 0) return;
+  for (int spins = 0; spins < kLockSpins; spins++) {
+    PauseProcessor();
+    if (word.load(std::memory_order_relaxed) == 0 &&
+        word.exchange(1, std::memory_order_acquire) == 0) {
+      return;
+    }
+  }
+  while (word.exchange(2, std::memory_order_acquire) != 0) {
+    WaitWhileWordIs(&lock, 2, kLockSleepMicroseconds);
   }
 }
 
+// Takes lock only if it is free now; a word held is left as it is, so that
+// the mark of a sleeping waiter is kept.
+inline bool TryAcquireSpinLock(int& lock) {
+  std::atomic_ref<int> word(lock);
+  int free_word = 0;
+  return word.load(std::memory_order_relaxed) == 0 &&
+         word.compare_exchange_strong(free_word, 1, std::memory_order_acquire,
+                                      std::memory_order_relaxed);
+}
+
 inline void ReleaseSpinLock(int& lock) {
-  std::atomic_ref<int>(lock).store(0, std::memory_order_release);
+  if (std::atomic_ref<int>(lock).exchange(0, std::memory_order_release) == 2) {
+    WakeWordWaiters(&lock, 1);
+  }
 }

@@ -93,6 +93,9 @@ struct SearchBlock {
   uint8_t in_check_at[65];
   uint8_t stage_at[65];
   int split_best;
+  // The move that gave split_best: the parent's own ply_move is the last
+  // move any helper took.
+  Move split_best_move;
   int white_king_defects;
   int black_king_defects;
   int white_tropism_square;

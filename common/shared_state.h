@@ -50,19 +50,21 @@ struct SharedState {
   // Blocks, threads and locks.
   SearchBlock* block_table[kBlockTableSize];
   SearchBlock* thread_work[kMaxThreads];
-  int split_lock;
-  int output_lock;
+  // The words that threads write while others search get cache lines of
+  // their own, away from the settings that every node reads.
+  alignas(64) int split_lock;
+  alignas(64) int output_lock;
   int best_move_lock;
   int splits_done;
   int split_cutoffs;
   int blocks_peak;
   int split_busy;
-  int idle_count;
-  int helpers_started;
+  alignas(64) int idle_count;
+  alignas(64) int helpers_started;
   int threads_ready;
 
   // Settings, measurements and flags.
-  int engine_side;
+  alignas(64) int engine_side;
   int nps_estimate;
   int positional_margin;
   int estimate_margin;

@@ -46,7 +46,7 @@ void EchoLine() {
 int UnsearchedRootMoves() {
   int count = 0;
   for (int i = 0; i < shared->root_list_count; i++) {
-    count += (shared->root_list[i].flags & kRootSearched) == 0;
+    count += (LoadRelaxed(shared->root_list[i].flags) & kRootSearched) == 0;
   }
   return count;
 }
@@ -54,9 +54,10 @@ int UnsearchedRootMoves() {
 // ".": an interface gets one status line; the console the progress display.
 LineAction AnswerStatus(int ply) {
   const int now = TickCentiseconds();
-  shared->last_report_time = now;
+  StoreRelaxed(shared->last_report_time, now);
   const int elapsed = now - shared->search_started;
-  const uint64_t nodes = GameBlock()->node_count;
+  // Helpers add their counts into block 0 as they finish at its splits.
+  const uint64_t nodes = LoadRelaxed(GameBlock()->node_count);
   if (xboard_protocol) {
     std::printf("stat01: %d %" PRIu64 " %d %d %d\n", elapsed, nodes, shared->current_iteration,
                 UnsearchedRootMoves(), shared->root_list_count);

@@ -193,8 +193,9 @@ void PrintVariation(SearchBlock* block, int type, int wtm, int elapsed, int scor
     PrintMasked(mask, type == 5 ? "%2i-> %s%s   " : "%2i   %s%s   ", s.current_iteration,
                 FormatTimeColumn(elapsed), FormatScoreColumn(score, wtm));
     PrintBrokenText(mask, text);
-    ReportThinking(type, wtm, s.current_iteration, s.last_report_time - s.search_started, score,
-                   block->node_count, static_cast<int>(block->tb_hit_count), s.whisper_text);
+    ReportThinking(type, wtm, s.current_iteration,
+                   LoadRelaxed(s.last_report_time) - s.search_started, score, block->node_count,
+                   static_cast<int>(block->tb_hit_count), s.whisper_text);
     ReleaseSpinLock(s.output_lock);
   }
   TakeBackLine(block, pv, wtm);

@@ -1,11 +1,12 @@
-// Memory nodes, processor affinity and thread start.
+// Memory nodes, processor affinity, thread start and sleeping on a word.
 //
-// The node-aware allocator and the helper threads need four things of the
+// The node-aware allocator and the helper threads need five things of the
 // system: which memory nodes exist and which processors each has, the
-// processor a thread runs on, pinning a thread to a set of processors, and
-// starting a thread with an argument that is pinned before it runs. Node
-// masks hold processors 0..63 (bit i = processor i); a processor beyond that
-// is not placed.
+// processor a thread runs on, pinning a thread to a set of processors,
+// starting a thread with an argument that is pinned before it runs, and a
+// way for a waiting thread to sleep until another wakes it. Node masks hold
+// processors 0..63 (bit i = processor i); a processor beyond that is not
+// placed.
 #pragma once
 
 #include <cstdint>
@@ -52,3 +53,11 @@ using ThreadHandle = uint64_t;
 // system refuses the mask). Answers 0 when no thread could be started, with
 // the system's code in *error.
 ThreadHandle StartDetachedThread(ThreadBody body, int argument, uint64_t mask, int* error);
+
+// Sleeps while *word holds expected, until WakeWordWaiters on the same word
+// or until timeout_microseconds have passed (0: no limit). It may also
+// return early for no reason, so callers test their condition again.
+void WaitWhileWordIs(int* word, int expected, int timeout_microseconds);
+
+// Wakes up to count threads sleeping in WaitWhileWordIs on word.
+void WakeWordWaiters(int* word, int count);

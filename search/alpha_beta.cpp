@@ -205,7 +205,9 @@ int SplitRemainingMoves(SearchBlock* block, int* alpha, int beta, int wtm, int d
     return 0;
   }
   if (value >= beta) {
-    UpdateKillersHistory(block, ply, depth, wtm, block->ply_move[ply]);
+    // The bound is stored with the move in ply_move.
+    block->ply_move[ply] = block->split_best_move;
+    UpdateKillersHistory(block, ply, depth, wtm, block->split_best_move);
     StoreHashEntry(block, ply, depth, wtm, kBoundLower, value, threat);
     block->cutoff_count++;
     return value;

@@ -94,7 +94,7 @@ RootSplitOutcome SplitRoot(SearchBlock* block, int* alpha, int beta, int wtm, in
   if (block->worker_id == 0 && PollInput()) ProcessInputWhileSearching(1);
   *value = block->split_best;
   if (*value >= beta) {
-    UpdateKillersHistory(block, 1, depth, wtm, block->ply_move[1]);
+    UpdateKillersHistory(block, 1, depth, wtm, block->split_best_move);
     block->cutoff_count++;
     return kRootSplitCutoff;
   }
@@ -222,13 +222,13 @@ void RecordNewBestRootMove(SearchBlock* block, int value, int beta) {
     StoreRelaxed(s.obvious_move, 0);
   }
   ReleaseSpinLock(root->block_lock);
-  StoreRelaxed(s.last_report_time, TickCentiseconds());
+  const int now = TickCentiseconds();
+  StoreRelaxed(s.last_report_time, now);
   PrincipalVariation& line = block->best_line[1];
   if (value < beta) {
     // The line is printed from the root position.
     TakeBackMoveAtPly(block, 1, move, s.side_at_root);
-    PrintVariation(block, kReportFailHigh, s.side_at_root, s.last_report_time - s.search_started,
-                   value, &line);
+    PrintVariation(block, kReportFailHigh, s.side_at_root, now - s.search_started, value, &line);
     PlayMoveAtPly(block, 1, move, s.side_at_root);
   } else if (move != line.line_moves[1]) {
     line.line_moves[1] = move;

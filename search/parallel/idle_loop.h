@@ -14,6 +14,11 @@
 // wait of a thread that split until the helpers of waited_block are done.
 void WorkerIdleLoop(int thread, SearchBlock* waited_block);
 
+// Ends the sleep of thread in its idle loop, if it sleeps: called after
+// whatever it waits for has changed (its work word, the helpers of the split
+// it waits on).
+void WakeWaitingThread(int thread);
+
 // Nodes each thread searched itself since the last reset (at the start of
 // every search); their sum is block 0's node count once a search is over.
 uint64_t CountNodesOfThread(int thread);

@@ -11,6 +11,7 @@
 #include "search/alpha_beta.h"
 #include "search/move_select.h"
 #include "search/parallel/idle_loop.h"
+#include "search/parallel/smp_stats.h"
 #include "search/quiescence.h"
 #include "search/root.h"
 
@@ -31,15 +32,19 @@ bool AnyThreadIdle() {
 SearchBlock* FindFreeBlock(int first, int last) {
   for (int i = first; i <= last; i++) {
     SearchBlock* block = shared->block_table[i];
-    if (block != nullptr && !LoadRelaxed(block->in_use)) return block;
+    // Acquire: the block's last helper freed it with release after its
+    // last write to it.
+    if (block != nullptr && !std::atomic_ref<int>(block->in_use).load(std::memory_order_acquire)) {
+      return block;
+    }
   }
   return nullptr;
 }
 
-// Split blocks lent out now, counted under split_lock: scanning every
-// thread's blocks at each allocation would hold the lock for hundreds of
-// cache misses.
-int blocks_in_use = 0;
+// Split blocks lent out now, counted as they are lent and freed: scanning
+// every thread's blocks at each allocation would hold split_lock for
+// hundreds of cache misses.
+std::atomic<int> blocks_in_use{0};
 
 // What a helper needs of the parent to search the parent's node at ply p.
 void CopySplitState(SearchBlock* to, const SearchBlock* from, int p) {
@@ -84,7 +89,8 @@ void ClearCounters(SearchBlock* block) {
 }
 
 void AddCounters(SearchBlock* to, const SearchBlock* from) {
-  to->node_count += from->node_count;
+  // The status command reads block 0's count while helpers join.
+  StoreRelaxed(to->node_count, to->node_count + from->node_count);
   to->cutoff_count += from->cutoff_count;
   to->first_move_cutoffs += from->first_move_cutoffs;
   to->eval_count += from->eval_count;
@@ -106,7 +112,7 @@ void AddCounters(SearchBlock* to, const SearchBlock* from) {
 
 // The next move of the split, from the parent's selector under its lock.
 int TakeSplitMove(SearchBlock* block, SearchBlock* parent, int ply, int wtm) {
-  AcquireSpinLock(parent->block_lock);
+  AcquireCountedLock(parent->block_lock, block->worker_id, kStatBlockLock);
   int stage;
   if (ply == 1) {
     stage = SelectNextRootMove(parent, block, wtm);
@@ -156,8 +162,8 @@ void MarkRootMoveUnsearched(Move move) {
 }
 
 void StopSiblings(SearchBlock* block, SearchBlock* parent) {
-  AcquireSpinLock(shared->split_lock);
-  AcquireSpinLock(parent->block_lock);
+  AcquireCountedLock(shared->split_lock, block->worker_id, kStatSplitLock);
+  AcquireCountedLock(parent->block_lock, block->worker_id, kStatBlockLock);
   if (!LoadRelaxed(block->cut_off)) {
     for (int t = 0; t < ThreadsWanted(); t++) {
       SearchBlock* helper = LoadRelaxed(parent->helper_blocks[t]);
@@ -190,67 +196,102 @@ SearchBlock* AllocateSplitBlock(SearchBlock* parent, int thread) {
     PrintMasked(kDisplayGeneral, "ERROR.  no SMP block can be allocated\n");
     return nullptr;
   }
-  if (blocks_in_use > shared->blocks_peak) shared->blocks_peak = blocks_in_use;
-  blocks_in_use++;
-  const int p = parent->split_ply;
+  const int in_use = blocks_in_use.fetch_add(1, std::memory_order_relaxed);
+  if (in_use > shared->blocks_peak) shared->blocks_peak = in_use;
   StoreRelaxed(block->in_use, 1);
   StoreRelaxed(block->cut_off, uint8_t{0});
   // Only the entries of the threads searching now are ever read.
   for (int t = 0; t < ThreadsWanted(); t++) {
     StoreRelaxed(block->helper_blocks[t], static_cast<SearchBlock*>(nullptr));
   }
+  block->worker_id = thread;
+  block->parent_block = parent;
+  return block;
+}
+
+void PrepareSplitBlock(SearchBlock* block, const SearchBlock* parent) {
+  const int p = parent->split_ply;
+  const uint64_t copy_start = StatClock();
   CopySplitState(block, parent, p);
+  StatAdd(parent->worker_id, kStatCopy, copy_start);
   block->split_ply = p;
   block->list_end[p + 1] = block->move_store;
   ClearCounters(block);
   block->split_best = 0;
+  block->split_best_move = 0;
   const int threads = ThreadsWanted() > 1 ? ThreadsWanted() : 1;
   const int per_thread = shared->nodes_per_check / threads;
   block->nodes_to_check = parent->nodes_to_check < per_thread ? parent->nodes_to_check : per_thread;
   // Its own one-entry pawn cache starts empty: the parent's copy may be
   // from another structure.
   block->current_pawn_entry.pawn_key = 0;
-  return block;
 }
 
 int TrySplitAtNode(SearchBlock* block) {
   SharedState& s = *shared;
-  AcquireSpinLock(s.split_lock);
+  const int own = block->worker_id;
+  // Another thread setting up a split now is likely to take the idle
+  // threads: this one goes on searching and offers the next move.
+  if (!AnyThreadIdle() || !TryAcquireSpinLock(s.split_lock)) {
+    StatCount(&smp_stats[own].splits_refused);
+    return 0;
+  }
+  const uint64_t set_up_start = StatClock();
   if (!AnyThreadIdle() || LoadRelaxed(block->cut_off)) {
     ReleaseSpinLock(s.split_lock);
+    StatCount(&smp_stats[own].splits_refused);
     return 0;
   }
   s.splits_done++;
   s.split_busy = 1;
-  const int own = block->worker_id;
   StoreRelaxed(s.thread_work[own], static_cast<SearchBlock*>(nullptr));
   StoreRelaxed(block->helpers_busy, 0);
   int handed = 0;
   for (int k = 0; k < ThreadsWanted() && handed < s.split_group_size; k++) {
     StoreRelaxed(block->helper_blocks[k], static_cast<SearchBlock*>(nullptr));
-    if (LoadRelaxed(s.thread_work[k]) != nullptr) continue;
+    // A thread whose own split is over claims its work slot back without
+    // the lock, so the slot is taken only if it is still free.
+    std::atomic_ref<SearchBlock*> work(s.thread_work[k]);
+    SearchBlock* idle = nullptr;
+    if (!work.compare_exchange_strong(idle, kThreadReserved, std::memory_order_relaxed)) continue;
     SearchBlock* helper = AllocateSplitBlock(block, k);
-    if (helper == nullptr) continue;
+    if (helper == nullptr) {
+      work.store(nullptr, std::memory_order_relaxed);
+      continue;
+    }
     StoreRelaxed(block->helper_blocks[k], helper);
-    helper->worker_id = k;
-    helper->parent_block = block;
     StoreRelaxed(block->helpers_busy, LoadRelaxed(block->helpers_busy) + 1);
     handed++;
   }
   block->split_best = block->split_value;
+  block->split_best_move = 0;
   if (handed == 0) {
     // The work slot comes back before anyone can hand this thread a block.
     StoreRelaxed(s.thread_work[own], block);
     s.split_busy = 0;
     ReleaseSpinLock(s.split_lock);
+    StatAdd(own, kStatSplitSetUp, set_up_start);
+    StatCount(&smp_stats[own].splits_refused);
     return 0;
-  }
-  for (int k = 0; k < ThreadsWanted(); k++) {
-    SearchBlock* helper = LoadRelaxed(block->helper_blocks[k]);
-    if (helper != nullptr) StoreRelaxed(s.thread_work[k], helper);
   }
   s.split_busy = 0;
   ReleaseSpinLock(s.split_lock);
+  StatAdd(own, kStatSplitSetUp, set_up_start);
+  StatCount(&smp_stats[own].splits);
+  if (LoadRelaxed(block->helper_blocks[own]) == nullptr) StatCount(&smp_stats[own].splits_unhelped);
+  // The claimed threads wait for their blocks while this thread fills them
+  // with no lock held: the parent stays as it is until the first of them
+  // takes a move from it.
+  for (int k = 0; k < ThreadsWanted(); k++) {
+    SearchBlock* helper = LoadRelaxed(block->helper_blocks[k]);
+    if (helper != nullptr) PrepareSplitBlock(helper, block);
+  }
+  for (int k = 0; k < ThreadsWanted(); k++) {
+    SearchBlock* helper = LoadRelaxed(block->helper_blocks[k]);
+    if (helper == nullptr) continue;
+    std::atomic_ref<SearchBlock*>(s.thread_work[k]).store(helper, std::memory_order_release);
+    if (k != own) WakeWaitingThread(k);
+  }
   WorkerIdleLoop(own, block);
   return 1;
 }
@@ -283,6 +324,7 @@ int SearchAtSplitPoint(SearchBlock* block, int alpha, int beta, int, int wtm, in
     if (ply == 1) RecordRootNodes(move, block->node_count - nodes_before);
     if (value > alpha) {
       alpha = value;
+      block->split_best_move = move;
       if (ply == 1) {
         AcquireSpinLock(shared->best_move_lock);
         if (value > LoadRelaxed(shared->best_value)) {
@@ -309,14 +351,15 @@ void MergeHelperResults(SearchBlock* parent, SearchBlock* helper, int value) {
   if (helper->node_count && !LoadRelaxed(helper->cut_off) && value > parent->split_best) {
     parent->best_line[p] = helper->best_line[p];
     parent->split_best = value;
+    parent->split_best_move = helper->split_best_move;
     std::memcpy(parent->killer_pair[1], helper->killer_pair[1], sizeof(Move) * 2 * 64);
     std::memcpy(parent->white_history, helper->white_history, sizeof(parent->white_history));
     std::memcpy(parent->black_history, helper->black_history, sizeof(parent->black_history));
   }
   AddCounters(parent, helper);
   parent->merged_node_count += helper->node_count;
-  StoreRelaxed(helper->in_use, 0);
-  blocks_in_use--;
+  blocks_in_use.fetch_sub(1, std::memory_order_relaxed);
+  std::atomic_ref<int>(helper->in_use).store(0, std::memory_order_release);
 }
 
 void StopSplitHelpers(SearchBlock* block) {

@@ -13,6 +13,9 @@
 
 // thread_work value that tells a helper to leave.
 inline SearchBlock* const kThreadExit = reinterpret_cast<SearchBlock*>(~uintptr_t{0});
+// thread_work value of a thread that a split has claimed and whose block is
+// being filled: it is busy, and waits on until the block is there.
+inline SearchBlock* const kThreadReserved = reinterpret_cast<SearchBlock*>(~uintptr_t{0} - 1);
 
 // 1 when the remaining moves of block's node (its split fields filled by the
 // caller) were searched in parallel, the result in split_best; 0 when no
@@ -22,9 +25,14 @@ int TrySplitAtNode(SearchBlock* block);
 // 1 when the root may be split now.
 int RootSplitAllowed();
 
-// A free split block prepared for thread as a copy of parent at its split
-// ply, or null. Called under split_lock.
+// A free split block claimed for thread at parent's split, or null. Called
+// under split_lock.
 SearchBlock* AllocateSplitBlock(SearchBlock* parent, int thread);
+
+// Fills a claimed block with what its thread needs of the parent to search
+// the parent's node at its split ply; no lock is needed, since neither
+// block changes until the thread starts.
+void PrepareSplitBlock(SearchBlock* block, const SearchBlock* parent);
 
 // Searches the moves of the split that block belongs to; answers the best
 // value found.

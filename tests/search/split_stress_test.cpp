@@ -3,14 +3,17 @@
 // changed between searches. Run under the thread sanitizer it shows the
 // split points free of data races; in every build it shows the bookkeeping
 // whole after each search (no block left in use, every helper idle) and no
-// hang.
+// hang. An interface's status requests arrive meanwhile and are answered
+// while helpers change what the answer reads.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 #include "board/move_lists.h"
+#include "control/control_fixture.h"
 #include "search/parallel/idle_loop.h"
 #include "search_helpers.h"
 
@@ -63,14 +66,19 @@ class SplitStressTest : public testing::Test {
   }
 };
 
+// The thread sanitizer slows the search about twentyfold: two plies less.
+constexpr int StressDepth(int depth) {
+#ifdef __SANITIZE_THREAD__
+  return depth - 2;
+#else
+  return depth;
+#endif
+}
+
 TEST_F(SplitStressTest, ManySearchesWithRestartsAndThreadCountChanges) {
   const std::vector<std::string> fens = StressPositions();
   ASSERT_FALSE(fens.empty());
-#ifdef __SANITIZE_THREAD__
-  constexpr int kDepth = 5;
-#else
-  constexpr int kDepth = 7;
-#endif
+  constexpr int kDepth = StressDepth(7);
   const int counts[] = {8, 8, 4, 8, 2, 8, 1, 8};
   int splits = 0;
   for (int search = 0; search < 200; search++) {
@@ -89,6 +97,33 @@ TEST_F(SplitStressTest, ManySearchesWithRestartsAndThreadCountChanges) {
     ASSERT_EQ(sum, result.nodes) << "the threads' own nodes add up to the total, search " << search;
   }
   EXPECT_GT(splits, 200);
+}
+
+TEST_F(SplitStressTest, StatusRequestsWhileHelpersSearch) {
+  const std::vector<std::string> fens = StressPositions();
+  ASSERT_FALSE(fens.empty());
+  constexpr int kDepth = StressDepth(8);
+  ControlStateGuard guard;
+  PipeInput pipe;
+  xboard_protocol = 1;
+  std::atomic<bool> done{false};
+  std::thread interface([&] {
+    while (!done.load()) {
+      pipe.Write(".\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  testing::internal::CaptureStdout();
+  int splits = 0;
+  for (int search = 0; search < 24; search++) {
+    SearchFen(fens[search % fens.size()], kDepth, 8);
+    splits += shared->splits_done;
+  }
+  done = true;
+  interface.join();
+  const std::string answers = testing::internal::GetCapturedStdout();
+  EXPECT_GT(splits, 24);
+  EXPECT_NE(answers.find("stat01: "), std::string::npos);
 }
 
 }  // namespace
