@@ -301,6 +301,12 @@ int CommandCache(SearchBlock*) {
   } else if (!ReadSizeArgument(tokens[1], &bytes) || bytes < 0) {
     PrintBadSize(tokens[1]);
     PrintCacheMemory();
+  } else if (bytes < SmallestCacheBytes()) {
+    // Every probe would miss, and nothing would say why.
+    std::printf("ERROR.  a cache of %" PRId64
+                " bytes is too small for one table block (%u bytes).\n",
+                bytes, SmallestCacheBytes());
+    PrintCacheMemory();
   } else {
     ReplaceCacheBuffer(std::min(bytes, kMaxCacheBytes));
   }
