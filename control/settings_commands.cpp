@@ -87,13 +87,10 @@ int CommandSearch(SearchBlock* block) {
     std::printf("usage:  search <move>\n");
     return kCommandDone;
   }
-  Move move = ReadMoveForSideToMove(block, 0);
-  if (move == 0) {
-    char text[kTokenSize];
-    std::memcpy(text, tokens[1], sizeof text);
-    move = ParseMoveText(block, text, 0, wtm ^ 1, 0, 0);
-  }
-  root_move_filter = static_cast<int>(move);
+  // Only a move of this position: one of the other side's would leave the
+  // search nothing to search.
+  const Move move = ReadMoveForSideToMove(block, 0);
+  FilterRootMoves(static_cast<int>(move), block, wtm);
   if (move == 0) std::printf("illegal move.\n");
   return kCommandDone;
 }
