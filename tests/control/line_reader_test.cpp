@@ -198,12 +198,15 @@ TEST_F(LineReaderTest, ExitClosesTheScriptAndEmptiesPendingInput) {
   EXPECT_EQ(Take(), "hard");
 }
 
-TEST_F(LineReaderTest, InputOfAMissingFileSaysSo) {
+// A directory opens but cannot be read: taken as a script, its first read
+// ended the program.
+TEST_F(LineReaderTest, InputOfAMissingFileOrADirectorySaysSo) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(ExecuteLine("input /nonexistent/script"), kCommandDone);
+  EXPECT_EQ(ExecuteLine("input /"), kCommandDone);
   EXPECT_EQ(ExecuteLine("input"), kCommandDone);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "file does not exist.\nusage:  input <filename>\n");
+            "file does not exist.\nfile does not exist.\nusage:  input <filename>\n");
   EXPECT_TRUE(CommandSourceIsStandardInput());
 }
 

@@ -21,9 +21,10 @@ endforeach()
 
 # Games read and saved through the olvane program.
 set(control_pgn_script ${CMAKE_CURRENT_LIST_DIR}/e2e/pgn.sh)
-foreach(case savegame_of_a_real_game moves_typed_at_the_console)
+foreach(case savegame_of_a_real_game moves_typed_at_the_console black_to_move_setup)
   add_test(NAME control_pgn_${case}
     COMMAND sh ${control_pgn_script} $<TARGET_FILE:olvane> ${CMAKE_CURRENT_LIST_DIR}/data ${case})
   set_tests_properties(control_pgn_${case} PROPERTIES TIMEOUT 60
     PASS_REGULAR_EXPRESSION "PASS: ${case}" FAIL_REGULAR_EXPRESSION "FAIL:")
 endforeach()
+
