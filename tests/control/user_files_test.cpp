@@ -53,6 +53,21 @@ std::string TargetFor(const TempDirectory& directory, const Writer& writer,
   return directory.File(link_name);
 }
 
+// Runs writer on target and answers what it printed, which never holds its
+// line of success.
+std::string RunWriter(const TempDirectory& directory, const Writer& writer,
+                      const std::string& target, const std::string& link_name) {
+  const std::string line =
+      std::string(writer.command) + " " + TargetFor(directory, writer, target, link_name);
+  testing::internal::CaptureStdout();
+  ExecuteLine(line.c_str());
+  const std::string printed = testing::internal::GetCapturedStdout();
+  if (writer.success != nullptr) {
+    EXPECT_EQ(printed.find(writer.success), std::string::npos) << line << "\n" << printed;
+  }
+  return line + "\n" + printed;
+}
+
 TEST_F(UserFilesTest, FilesThatCannotBeWrittenAreReportedAsFailures) {
   Play("e4");
   directory_.Write("plain.txt", "a file, not a directory\n");
@@ -61,13 +76,7 @@ TEST_F(UserFilesTest, FilesThatCannotBeWrittenAreReportedAsFailures) {
   if (access("/dev/full", W_OK) == 0) targets.push_back("/dev/full");
   for (const Writer& writer : kWriters) {
     for (const std::string& target : targets) {
-      const std::string name = TargetFor(directory_, writer, target, "link");
-      const std::string line = std::string(writer.command) + " " + name;
-      const std::string printed = Run(line.c_str());
-      SCOPED_TRACE(line);
-      if (writer.success != nullptr) {
-        EXPECT_EQ(printed.find(writer.success), std::string::npos) << printed;
-      }
+      const std::string printed = RunWriter(directory_, writer, target, "link");
       const bool reported = printed.find("unable to open") != std::string::npos ||
                             printed.find("Unable to open") != std::string::npos ||
                             printed.find("failed") != std::string::npos;
@@ -91,14 +100,8 @@ TEST_F(UserFilesTest, TheGameRecordAndTheLogAreRefused) {
   const std::string record_before = directory_.Read("game.001");
   for (const Writer& writer : kWriters) {
     for (const std::string& name : names) {
-      const std::string target = TargetFor(directory_, writer, name, "own");
-      const std::string line = std::string(writer.command) + " " + target;
-      const std::string printed = Run(line.c_str());
-      SCOPED_TRACE(line);
+      const std::string printed = RunWriter(directory_, writer, name, "own");
       EXPECT_NE(printed.find("is the engine's own"), std::string::npos) << printed;
-      if (writer.success != nullptr) {
-        EXPECT_EQ(printed.find(writer.success), std::string::npos) << printed;
-      }
     }
   }
   // Run as commands, the log would feed on the messages it takes in.
