@@ -241,8 +241,13 @@ int CommandEnd(SearchBlock* block) {
 // Analyze mode ends on "exit" itself, so there it is no command.
 int CommandExit(SearchBlock*) {
   if (analysis_mode) return kNotACommand;
-  SetCommandSource(kStandardInput);
-  DiscardPendingInput();
+  // A script's rest goes with it, and standard input goes on where it was;
+  // typed at the console, "exit" empties what waits.
+  if (CommandSourceIsStandardInput()) {
+    DiscardPendingInput();
+  } else {
+    SetCommandSource(kStandardInput);
+  }
   PrintMasked(kDisplayGeneral, "\n");
   return kCommandDone;
 }
