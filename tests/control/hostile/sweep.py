@@ -5,7 +5,8 @@ Lines of the commands that take numbers, files and moves, with random and
 boundary arguments (huge numbers, negatives, INT_MIN, nothing, words where
 numbers belong, long tokens, odd paths), run in batches, each batch a fresh
 engine in a fresh directory. A batch fails when the engine does not end by
-itself with status 0 after its last line, or prints a sanitizer report.
+itself with status 0 after its last line, prints without end, or prints a
+sanitizer report.
 Built with -DOLVANE_SANITIZE=ON the engine aborts on any overflow or bad
 memory access, so a clean sweep shows there is none on these paths.
 
@@ -66,6 +67,10 @@ FENS = [
     "K7/8/8/8/8/8/8/7k b - - 99999999999 -5",
 ]
 
+# "exit" alone at the console empties the input that waits: the rest of the
+# batch. Inside other lines it ends a "read" from the console.
+STANDALONE_MOVES = [move for move in MOVES if move != "exit"]
+
 # Commands that take what the lists above hold, by how they take it.
 NUMBER_COMMANDS = [
     "sd", "depth", "sn", "selective", "resign", "mn", "learn", "drawscore", "reset",
@@ -84,7 +89,7 @@ MOVE_COMMANDS = ["search", "ponder", "force"]
 PLAIN_COMMANDS = [
     "history", "tags", "undo", "remove", "white", "black", "flip", "flop", "score", "hint",
     "log on", "log off", "new", "go", "easy", "hard", "computer", "name", "name kim",
-    "list SP +kim personality p", "list SP", "bookw", "display", "clock", "exit",
+    "list SP +kim personality p", "list SP", "bookw", "display", "clock",
     "evaluation list", "savepos *", "result 1-0", "result", "draw", "resign",
 ]
 
@@ -92,6 +97,9 @@ PLAIN_COMMANDS = [
 # Before a line that may start a search: under the limits the lines before
 # left, a search would take its time.
 BOUNDED_SEARCH = "sn 2000\n"
+
+
+END_OF_BATCH = "pgn Event end-of-batch\ntags\nquit\n"
 
 
 def token(rng):
@@ -116,8 +124,11 @@ def line(rng):
     if pick < 0.62:
         kind = rng.random()
         if kind < 0.4:
-            paths = [p for p in PATHS if p != "/dev/full"]
-            return rng.choice(READ_COMMANDS) + " " + rng.choice(paths)
+            command = rng.choice(READ_COMMANDS)
+            # The personality file ends in "quit": as a script it would end
+            # the batch.
+            paths = [p for p in PATHS if p != "/dev/full" and (command != "input" or p[0:1] != "p")]
+            return command + " " + rng.choice(paths)
         if kind < 0.8:
             return rng.choice(WRITE_COMMANDS) + " " + rng.choice(PATHS)
         paths = [p for p in PATHS if not p.startswith("/dev")]
@@ -127,7 +138,7 @@ def line(rng):
     if pick < 0.80:
         return rng.choice(["setboard ", ""]) + rng.choice(FENS)
     if pick < 0.86:
-        return BOUNDED_SEARCH + rng.choice(MOVES)
+        return BOUNDED_SEARCH + rng.choice(STANDALONE_MOVES)
     if pick < 0.90:
         # An edit session, closed or left for the next lines to close.
         body = [rng.choice(["#", "c", "white", "Ke1", "ke8", "Qd4", "xe2", "e9", "zz", "d"])
@@ -193,7 +204,9 @@ def run_batch(olvane, lines, timeout):
     os.mkdir(work)
     try:
         prepare(work, random.Random(len(lines)))
-        text = "easy\nsn 3000\nsd 3\n" + "\n".join(lines) + "\nexit\n.\nexit\nquit\n"
+        # The end closes a "read" from the console or an edit session, then
+        # shows that every line was taken.
+        text = "easy\nsn 3000\nsd 3\n" + "\n".join(lines) + "\nsd exit\n.\n" + END_OF_BATCH
         env = dict(os.environ)
         env.setdefault("ASAN_OPTIONS", "allocator_may_return_null=1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
@@ -212,6 +225,8 @@ def run_batch(olvane, lines, timeout):
                 return output[max(0, at - 2000):at + 3000]
         if engine.returncode != 0:
             return "exit status %d\n%s" % (engine.returncode, output[-3000:])
+        if '[Event "end-of-batch ' not in output:
+            return "the engine ended before the last line\n" + output[-3000:]
         return None
     finally:
         shutil.rmtree(directory, ignore_errors=True)
