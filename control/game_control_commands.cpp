@@ -241,13 +241,10 @@ int CommandEnd(SearchBlock* block) {
 // Analyze mode ends on "exit" itself, so there it is no command.
 int CommandExit(SearchBlock*) {
   if (analysis_mode) return kNotACommand;
-  // A script's rest goes with it, and standard input goes on where it was;
-  // typed at the console, "exit" empties what waits.
-  if (CommandSourceIsStandardInput()) {
-    DiscardPendingInput();
-  } else {
-    SetCommandSource(kStandardInput);
-  }
+  // What waits is the script's rest (or, typed at the console, the lines
+  // after it); only then does standard input go on where it was.
+  DiscardPendingInput();
+  SetCommandSource(kStandardInput);
   PrintMasked(kDisplayGeneral, "\n");
   return kCommandDone;
 }
