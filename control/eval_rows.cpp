@@ -118,7 +118,9 @@ bool ChangeScalarRow(int row, const EvalParameter& parameter, int count, const c
     std::printf("this eval term requires exactly 1 value.\n");
     return false;
   }
-  int value = 0;
+  // A missing value is 0, or the nearest the row may hold.
+  const EvalParameterRange range = EvalParameterRangeOf(row);
+  int value = std::clamp(0, range.low, range.high);
   if (count == 3) {
     std::vector<int> values;
     if (!ReadRowValues(row, 1, texts + 2, &values)) return false;

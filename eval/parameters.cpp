@@ -438,6 +438,8 @@ int CountEvalParameterValues(const EvalParameter& parameter) {
 }
 
 EvalParameterRange EvalParameterRangeOf(int row) {
+  // Material is reported in pawns: the pawn's value divides.
+  if (row == 1) return {1, kMaxEvalParameterValue};
   // The rows of the section "evaluation scale factors".
   if (row >= 11 && row <= 17) return {-kMaxEvalScaleFactor, kMaxEvalScaleFactor};
   return {-kMaxEvalParameterValue, kMaxEvalParameterValue};

@@ -41,6 +41,7 @@ int CountEvalParameterValues(const EvalParameter& parameter);
 // The values a row may hold. The evaluation sums rows over the men on the
 // board and multiplies some sums by a percentage row (the scale factors),
 // all in 32-bit arithmetic; within these ranges no such sum can overflow.
+// The pawn's value is at least 1: scores are reported in pawns.
 struct EvalParameterRange {
   int low;
   int high;

@@ -202,6 +202,8 @@ TEST_F(SettingsCommandTest, ArgumentsThatOverflowAreKeptInRange) {
       {"mn -2147483648", &shared->move_number, 1, "move number set to 1\n"},
       {"evaluation 1 2147483647", &pawn_value, kMaxEvalParameterValue, nullptr},
       {"evaluation 2 -2147483648", &knight_value, -kMaxEvalParameterValue, nullptr},
+      {"evaluation 1 0", &pawn_value, 1, nullptr},
+      {"evaluation 1", &pawn_value, 1, nullptr},
       {"evaluation 13 2147483647", &king_safety_scale_factor, kMaxEvalScaleFactor, nullptr},
       {"learn 99999999999", &learn_flags, INT_MAX, nullptr},
       {"learn 99999999999 -99999999999", &position_learn_trigger, kMateScore, nullptr},
