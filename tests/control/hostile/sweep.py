@@ -99,7 +99,10 @@ PLAIN_COMMANDS = [
 BOUNDED_SEARCH = "sn 2000\n"
 
 
-END_OF_BATCH = "pgn Event end-of-batch\ntags\nquit\n"
+# The end closes what a batch may leave open (a comment or variation of a
+# "read" from the console, the read itself, an edit session), then shows
+# that every line was taken.
+END_OF_BATCH = "} } ) ) ) ) ) ) exit\n.\npgn Event end-of-batch\ntags\nquit\n"
 
 
 def token(rng):
@@ -204,9 +207,7 @@ def run_batch(olvane, lines, timeout):
     os.mkdir(work)
     try:
         prepare(work, random.Random(len(lines)))
-        # The end closes a "read" from the console or an edit session, then
-        # shows that every line was taken.
-        text = "easy\nsn 3000\nsd 3\n" + "\n".join(lines) + "\nsd exit\n.\n" + END_OF_BATCH
+        text = "easy\nsn 3000\nsd 3\n" + "\n".join(lines) + "\n" + END_OF_BATCH
         env = dict(os.environ)
         env.setdefault("ASAN_OPTIONS", "allocator_may_return_null=1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
