@@ -118,31 +118,6 @@ bool CastlingFitsBoard(const int8_t board[64], int white_status, int black_statu
   return true;
 }
 
-void SetStandardInitialPosition(PlyState* state) {
-  Position& p = shared->block_table[0]->position;
-  wtm = 1;
-  std::memset(p.board, 0, sizeof p.board);
-  for (int file = 0; file < 8; ++file) {
-    p.board[SquareAt(file, 0)] = kBackRank[file];
-    p.board[SquareAt(file, 1)] = kPawn;
-    p.board[SquareAt(file, 6)] = -kPawn;
-    p.board[SquareAt(file, 7)] = static_cast<int8_t>(-kBackRank[file]);
-  }
-  state->ep_square = 0;
-  state->white_castle_status = 3;
-  state->black_castle_status = 3;
-  state->reversible_plies = 0;
-  shared->estimate_margin = 200;
-  shared->positional_margin = 300;
-  DeriveBitboards(state);
-  // The game starts here: a repetition of it counts like any other.
-  SearchBlock* block = shared->block_table[0];
-  if (state == &block->ply_state[0]) {
-    block->key_history_top = 0;
-    block->key_history[0] = p.hash_key;
-  }
-}
-
 // The search memory of the old game means nothing in a new position.
 void ClearSearchMemory(SearchBlock* block) {
   previous_mate_result = 0;
@@ -212,6 +187,31 @@ int CheckSideMen(Bitboard pawns, Bitboard knights, Bitboard bishops, Bitboard ro
 }
 
 }  // namespace
+
+void SetStandardInitialPosition(PlyState* state) {
+  Position& p = shared->block_table[0]->position;
+  wtm = 1;
+  std::memset(p.board, 0, sizeof p.board);
+  for (int file = 0; file < 8; ++file) {
+    p.board[SquareAt(file, 0)] = kBackRank[file];
+    p.board[SquareAt(file, 1)] = kPawn;
+    p.board[SquareAt(file, 6)] = -kPawn;
+    p.board[SquareAt(file, 7)] = static_cast<int8_t>(-kBackRank[file]);
+  }
+  state->ep_square = 0;
+  state->white_castle_status = 3;
+  state->black_castle_status = 3;
+  state->reversible_plies = 0;
+  shared->estimate_margin = 200;
+  shared->positional_margin = 300;
+  DeriveBitboards(state);
+  // The game starts here: a repetition of it counts like any other.
+  SearchBlock* block = shared->block_table[0];
+  if (state == &block->ply_state[0]) {
+    block->key_history_top = 0;
+    block->key_history[0] = p.hash_key;
+  }
+}
 
 int CheckSetupLegality(const Position* position) {
   const Position& p = *position;
@@ -344,13 +344,8 @@ bool SetupPosition(PlyState* state, int token_count, const char* const* tokens, 
 
   if (CheckSetupLegality(&p)) error = true;
   if (error) {
-    // A bad stored start FEN must not call itself again through
-    // SetStartPosition: set-up from it falls back to the standard position.
-    if (from_init) {
-      SetStandardInitialPosition(&block->ply_state[0]);
-    } else {
-      SetStartPosition(&block->ply_state[0]);
-    }
+    // What the message says, not the start of the last game.
+    SetStandardInitialPosition(&block->ply_state[0]);
     PrintMasked(kDisplayAlways, "Illegal position, using normal initial chess position\n");
     return false;
   }

@@ -30,3 +30,5 @@ int CheckSetupLegality(const Position* position);
 void DeriveBitboards(PlyState* state);
 // The position start_fen names, or the standard initial position.
 void SetStartPosition(PlyState* state);
+// The standard initial position, whatever start_fen names.
+void SetStandardInitialPosition(PlyState* state);

@@ -4,9 +4,9 @@
 // of the search, masked output and the formatters, the search output lines,
 // the game record and logs, the PGN reader and the game's tag texts, the
 // directories, the memory and tablebase settings, the FEN writer, the game
-// state the search reads, personality files and the player lists, and
-// start-up. The command families' handlers and the game loop are this
-// module's own.
+// state the search reads, personality files and the player lists, the files
+// written under names the user gives, and start-up. The command families'
+// handlers and the game loop are this module's own.
 #pragma once
 
 #include "control/commands.h"
@@ -26,3 +26,4 @@
 #include "control/speech.h"
 #include "control/startup.h"
 #include "control/tokenizer.h"
+#include "control/user_files.h"

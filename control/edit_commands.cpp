@@ -100,7 +100,7 @@ bool CompletePosition(SearchBlock* block) {
   InferCastling(block->position.board, &state);
   DeriveBitboards(&state);
   if (CheckSetupLegality(&block->position)) {
-    SetStartPosition(&state);
+    SetStandardInitialPosition(&state);
     PrintMasked(kDisplayAlways, "Illegal position, using normal initial chess position\n");
     return false;
   }

@@ -1,5 +1,6 @@
 // The rows of the evaluation parameter table as commands see them: listed,
 // written as "evaluation" lines, and changed by number.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -71,11 +72,15 @@ void RederiveGameMaterial() {
 }
 
 // Every value is read before any is stored, so a bad one leaves the row as
-// it was.
+// it was. Values beyond what the evaluation can sum are kept at its limits.
 bool ReadRowValues(int row, int count, const char* const* texts, std::vector<int>* values) {
   values->assign(static_cast<size_t>(count), 0);
+  const EvalParameterRange range = EvalParameterRangeOf(row);
   for (int i = 0; i < count; i++) {
-    if (!ParseRowNumber(texts[i], &(*values)[static_cast<size_t>(i)])) {
+    int& value = (*values)[static_cast<size_t>(i)];
+    if (ParseRowNumber(texts[i], &value)) {
+      value = std::clamp(value, range.low, range.high);
+    } else {
       std::printf("ERROR.  \"%s\" is not a number; eval term %d is unchanged.\n", texts[i], row);
       return false;
     }
@@ -113,7 +118,9 @@ bool ChangeScalarRow(int row, const EvalParameter& parameter, int count, const c
     std::printf("this eval term requires exactly 1 value.\n");
     return false;
   }
-  int value = 0;
+  // A missing value is 0, or the nearest the row may hold.
+  const EvalParameterRange range = EvalParameterRangeOf(row);
+  int value = std::clamp(0, range.low, range.high);
   if (count == 3) {
     std::vector<int> values;
     if (!ReadRowValues(row, 1, texts + 2, &values)) return false;

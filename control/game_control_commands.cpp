@@ -19,6 +19,7 @@
 #include "control/output.h"
 #include "control/startup.h"
 #include "control/tokenizer.h"
+#include "control/user_files.h"
 #include "platform/io.h"
 #include "search/parallel/idle_loop.h"
 #include "search/previous_search.h"
@@ -187,7 +188,7 @@ int CommandReset(SearchBlock* block) {
   previous_mate_result = 0;
   ForgetPreviousLine();
   game_finished = 0;
-  const int number = std::atoi(tokens[1]);
+  const int number = ReadIntegerInRange(tokens[1], 0, kMaxMoveNumber);
   if (number <= 0) {
     shared->move_number = 1;
     return kCommandDone;
@@ -205,7 +206,7 @@ int CommandMn(SearchBlock*) {
     std::printf("usage:  mn <shared->move_number>\n");
     return kCommandDone;
   }
-  shared->move_number = std::atoi(tokens[1]);
+  shared->move_number = ReadIntegerInRange(tokens[1], 1, kMaxMoveNumber);
   PrintMasked(kDisplayGeneral, "move number set to %d\n", shared->move_number);
   return kCommandDone;
 }
@@ -257,6 +258,7 @@ int CommandInput(SearchBlock*) {
     std::printf("usage:  input <filename>\n");
     return kCommandDone;
   }
+  if (IsEnginesOwnFile(tokens[1], kFileRun)) return kCommandDone;
   const int script = OpenSourceFile(tokens[1]);
   if (script < 0) {
     std::printf("file does not exist.\n");

@@ -16,37 +16,46 @@
 
 int log_number = 0;
 FILE* game_record_stream = nullptr;
+std::string log_path;
+std::string game_record_path;
 
 namespace {
-
-std::string PairFileName(const char* directory, const char* kind, int number) {
-  char name[16];
-  std::snprintf(name, sizeof name, "/%s.%03d", kind, number);
-  return directory + std::string(name);
-}
 
 void CloseStream(FILE** stream) {
   if (*stream != nullptr) std::fclose(*stream);
   *stream = nullptr;
 }
 
+void NamePair(int number) {
+  log_path = LogPairFileName(log_directory, "log", number);
+  game_record_path = LogPairFileName(log_directory, "game", number);
+}
+
 // With no pair the game still needs a record, so that moves can be taken
 // back; it just leaves no file behind.
 void OpenFreshPair(int first) {
   log_number = CreateLogPair(log_directory, first, &log_stream, &game_record_stream);
-  if (log_number != 0) return;
+  if (log_number != 0) {
+    NamePair(log_number);
+    return;
+  }
   log_number = kMaxLogNumber;
   PrintMasked(kDisplayAlways, "ERROR.  no new log file can be made in %s: nothing is logged.\n",
               log_directory);
   game_record_stream = std::tmpfile();
+  log_path.clear();
+  game_record_path.clear();
 }
 
 // Reopens the last pair; false (nothing left open) when either is missing.
 bool ReopenPair(int number) {
   if (number < 1) return false;
-  log_stream = std::fopen(PairFileName(log_directory, "log", number).c_str(), "ab");
-  game_record_stream = std::fopen(PairFileName(log_directory, "game", number).c_str(), "rb+");
-  if (log_stream != nullptr && game_record_stream != nullptr) return true;
+  log_stream = std::fopen(LogPairFileName(log_directory, "log", number).c_str(), "ab");
+  game_record_stream = std::fopen(LogPairFileName(log_directory, "game", number).c_str(), "rb+");
+  if (log_stream != nullptr && game_record_stream != nullptr) {
+    NamePair(number);
+    return true;
+  }
   CloseStream(&log_stream);
   CloseStream(&game_record_stream);
   return false;
@@ -54,18 +63,24 @@ bool ReopenPair(int number) {
 
 }  // namespace
 
+std::string LogPairFileName(const char* directory, const char* kind, int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "/%s.%03d", kind, number);
+  return directory + std::string(name);
+}
+
 int CreateLogPair(const char* directory, int first, FILE** log, FILE** game) {
   *log = nullptr;
   *game = nullptr;
   for (int number = first < 1 ? 1 : first; number <= kMaxLogNumber; number++) {
-    const std::string log_name = PairFileName(directory, "log", number);
+    const std::string log_name = LogPairFileName(directory, "log", number);
     bool exists = false;
     *log = CreateFileExclusively(log_name.c_str(), &exists);
     if (*log == nullptr) {
       if (exists) continue;
       return 0;
     }
-    *game = CreateFileExclusively(PairFileName(directory, "game", number).c_str(), &exists);
+    *game = CreateFileExclusively(LogPairFileName(directory, "game", number).c_str(), &exists);
     if (*game != nullptr) return number;
     // A game file without its log (after "log off") belongs to another game.
     CloseStream(log);
@@ -77,7 +92,7 @@ int CreateLogPair(const char* directory, int first, FILE** log, FILE** game) {
 
 int FirstFreeLogNumber(const char* directory) {
   for (int number = 1; number <= kMaxLogNumber; number++) {
-    FILE* existing = std::fopen(PairFileName(directory, "log", number).c_str(), "rb");
+    FILE* existing = std::fopen(LogPairFileName(directory, "log", number).c_str(), "rb");
     if (existing == nullptr) return number;
     std::fclose(existing);
   }
@@ -109,17 +124,21 @@ void StartNextLogFiles() {
     OpenFreshPair(log_number + 1);
     return;
   }
-  if (log_number >= 1) {
-    // Without a log the game file is this engine's own: it starts again.
-    const std::string name = PairFileName(log_directory, "game", log_number);
-    game_record_stream = std::fopen(name.c_str(), "wb+");
+  log_path.clear();
+  // Without a log the game file is this engine's own: it starts again. The
+  // name is the one it was made under, whatever the log directory is now.
+  if (!game_record_path.empty()) game_record_stream = std::fopen(game_record_path.c_str(), "wb+");
+  if (game_record_stream == nullptr) {
+    game_record_stream = std::tmpfile();
+    game_record_path.clear();
   }
-  if (game_record_stream == nullptr) game_record_stream = std::tmpfile();
 }
 
 void CloseLogFiles() {
   CloseStream(&log_stream);
   CloseStream(&game_record_stream);
+  log_path.clear();
+  game_record_path.clear();
 }
 
 bool WriteGameRecordSlot(int slot, const char* text) {

@@ -13,14 +13,25 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 inline constexpr int kMaxLogNumber = 299;
 inline constexpr int kGameRecordSlotSize = 10;
 inline constexpr int kMaxSlotText = kGameRecordSlotSize - 1;
 inline constexpr int kMaxReplaySlots = 500;
+// The largest move number a game may be given.
+inline constexpr int kMaxMoveNumber = 9999;
 
 extern int log_number;
 extern FILE* game_record_stream;
+// The names log_stream and game_record_stream were opened under, "" for
+// none or an unnamed file. A later "logpath" moves the next pair, not these:
+// what is deleted or read back is the file that was opened.
+extern std::string log_path;
+extern std::string game_record_path;
+
+// "%s/log.%03d" or "%s/game.%03d" (kind "log" or "game").
+std::string LogPairFileName(const char* directory, const char* kind, int number);
 
 // Creates the pair with the lowest number from first to 299 of which
 // neither file exists. Answers its number, or 0 (streams null) when no

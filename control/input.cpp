@@ -11,6 +11,7 @@
 #include "common/shared_state.h"
 #include "control/command_handlers.h"
 #include "control/commands.h"
+#include "control/game_record.h"
 #include "control/game_state.h"
 #include "control/output.h"
 #include "control/search_output.h"
@@ -134,7 +135,7 @@ LineAction ProcessLine(int ply) {
   if (std::strcmp(tokens[0], ".") == 0) return AnswerStatus(ply);
   EchoLine();
   if (std::strcmp(tokens[0], "mn") == 0 && token_count == 2) {
-    shared->move_number = std::atoi(tokens[1]);
+    shared->move_number = ReadIntegerInRange(tokens[1], 1, kMaxMoveNumber);
     PrintMasked(kDisplayGeneral, "move number set to %d\n", shared->move_number);
     return kNextLine;
   }

@@ -2,10 +2,9 @@
 //
 // A personality file is a script of command lines: the four extensions, the
 // null-move reductions and one "evaluation" line per parameter row, so a
-// person can read and edit it. It runs line by line like any script, with
-// three differences: a line may be as long as a row of 128 values needs, no
-// line may write a file, run a shell command or queue a script, and a load
-// inside a load is refused, so a file that names itself ends.
+// person can read and edit it. It runs line by line, with two differences
+// from other scripts: a line may be as long as a row of 128 values needs,
+// and only those settings run; every other line is refused with a message.
 #pragma once
 
 #include <cstdio>

@@ -13,6 +13,7 @@
 #include "control/personality.h"
 #include "control/startup.h"
 #include "control/tokenizer.h"
+#include "control/user_files.h"
 #include "search/search_settings.h"
 
 namespace {
@@ -62,39 +63,16 @@ std::vector<std::string> SplitWords(const std::string& line, const char* delimit
   return words;
 }
 
-// Commands that write or replace a file. A personality file may come from
-// anyone (a special player brings his own), so it only sets values.
-bool WritesAFile(int (*handler)(SearchBlock*), const std::vector<std::string>& words) {
+// The settings a personality file is for, the lines a save writes: the
+// extensions, the null-move reductions and the parameter rows. A file may
+// come from anyone (a special player brings his own), so nothing else runs:
+// no command that ends the engine, writes a file, runs a shell command,
+// queues a script or starts a search.
+bool IsPersonalitySetting(const CommandWord* entry, const std::vector<std::string>& words) {
+  if (entry == nullptr) return false;
+  if (entry->handler == CommandExtensions || entry->handler == CommandSelective) return true;
   const std::string second = words.size() > 1 ? words[1] : "";
-  if (handler == CommandPersonality || handler == CommandEvaluation) return second == "save";
-  if (handler == CommandSavegame) return words.size() > 1;
-  if (handler == CommandSavepos) return words.size() > 1 && second != "*";
-  if (handler == CommandLog) return second == "on" || words.size() > 2;
-  if (handler == CommandBook) return second == "create";
-  return handler == CommandBookCreate || handler == CommandAnnotate || handler == CommandImport ||
-         handler == CommandStore;
-}
-
-// Whether a line of path may run; prints why when it may not.
-bool MayRun(const std::string& line, const CommandWord* entry,
-            const std::vector<std::string>& words, const char* path) {
-  if (line[0] == '!') {
-    PrintMasked(kDisplayAlways, "ERROR.  %s: shell command \"%s\" ignored.\n", path, line.c_str());
-    return false;
-  }
-  if (entry == nullptr) return true;
-  if (WritesAFile(entry->handler, words)) {
-    PrintMasked(kDisplayAlways, "ERROR.  %s: \"%s\" writes a file and is ignored.\n", path,
-                line.c_str());
-    return false;
-  }
-  // Its lines would run after the load, where none of these rules hold.
-  if (entry->handler == CommandInput) {
-    PrintMasked(kDisplayAlways, "ERROR.  %s: \"%s\" reads a script and is ignored.\n", path,
-                line.c_str());
-    return false;
-  }
-  return true;
+  return entry->handler == CommandEvaluation && second != "list" && second != "save";
 }
 
 void RunPersonalityLine(SearchBlock* block, const std::string& line, const char* path) {
@@ -103,14 +81,18 @@ void RunPersonalityLine(SearchBlock* block, const std::string& line, const char*
   if (words.empty() || words[0][0] == '#') return;
   const CommandWord* entry =
       FindCommandWord(words[0].c_str(), words.size() > 1 ? words[1].c_str() : "");
-  if (!MayRun(line, entry, words, path)) return;
+  if (!IsPersonalitySetting(entry, words)) {
+    PrintMasked(kDisplayAlways, "ERROR.  %s: \"%s\" is no setting and is ignored.\n", path,
+                line.c_str());
+    return;
+  }
   if (line.size() <= static_cast<size_t>(kMaxLineLength)) {
     std::memcpy(input_line, line.c_str(), line.size() + 1);
     ExecuteCommand(block);
     return;
   }
   // Only a parameter row needs more than the command line holds.
-  if (entry != nullptr && entry->handler == CommandEvaluation) {
+  if (entry->handler == CommandEvaluation) {
     std::vector<const char*> texts;
     for (const std::string& word : words) texts.push_back(word.c_str());
     ChangeEvalParameter(static_cast<int>(texts.size()), texts.data());
@@ -124,19 +106,10 @@ void WriteExtensionLine(FILE* file, const char* name, int value) {
   std::fprintf(file, "extension/%-12s%4s\n", name, FormatExtensionPlies(value).c_str());
 }
 
-// A file that could not be written whole is reported: a cut personality
-// would load as a different one.
-void FinishWriting(FILE* file, const std::string& path) {
-  const bool failed = std::ferror(file) != 0;
-  if (std::fclose(file) != 0 || failed) {
-    PrintMasked(kDisplayAlways, "ERROR.  writing %s failed; the file is incomplete.\n",
-                path.c_str());
-  }
-}
-
 void SavePersonality(const char* name) {
   std::string path = PathInDirectory(personality_directory, name);
   if (std::strstr(name, ".cpf") == nullptr) path += ".cpf";
+  if (IsEnginesOwnFile(path.c_str())) return;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     std::printf("ERROR.  Unable to open personality file %s for writing\n", name);
@@ -151,12 +124,14 @@ void SavePersonality(const char* name) {
   std::fprintf(file, "selective             %d %d\n", null_reduction_min / 60 - 1,
                null_reduction_max / 60 - 1);
   WriteEvalParameterLines(file);
-  FinishWriting(file, path);
+  // A cut personality would load as a different one.
+  FinishUserFile(file, path.c_str());
 }
 
 // The script ends in "exit" so that "input" hands reading back.
 void SaveEvalScript(const char* name) {
   const std::string path = std::string(name) + ".cpf";
+  if (IsEnginesOwnFile(path.c_str())) return;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     std::printf("ERROR.  Unable to open %s for writing\n", name);
@@ -165,7 +140,7 @@ void SaveEvalScript(const char* name) {
   std::printf("saving to file \"%s\"\n", path.c_str());
   WriteEvalParameterLines(file);
   std::fprintf(file, "exit");
-  FinishWriting(file, path);
+  FinishUserFile(file, path.c_str());
 }
 
 }  // namespace
@@ -206,6 +181,7 @@ void LoadPersonality(SearchBlock* block, const char* path) {
     PrintMasked(kDisplayAlways, "ERROR.  %s not loaded: a search is running.\n", path);
     return;
   }
+  if (IsEnginesOwnFile(path, kFileRun)) return;
   FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return;
   personality_loading = 1;

@@ -41,8 +41,18 @@ bool IsBlank(int c) {
   return c == ' ' || c == '\t';
 }
 
+// "0-0" or "0-0-0", alone or with the marks a move may carry ("0-0+",
+// "0-0-0#", "0-0?!"): its zeros are no move number.
 bool IsCastlingInZeros(const char* text) {
-  return std::strcmp(text, "0-0") == 0 || std::strcmp(text, "0-0-0") == 0;
+  size_t length = 0;
+  if (std::strncmp(text, "0-0-0", 5) == 0) {
+    length = 5;
+  } else if (std::strncmp(text, "0-0", 3) == 0) {
+    length = 3;
+  } else {
+    return false;
+  }
+  return text[length + std::strspn(text + length, "+#!?")] == '\0';
 }
 
 bool BeginsWithLetter(const char* text) {
@@ -54,9 +64,13 @@ bool IsResultWord(const char* word) {
          std::strcmp(word, "1/2-1/2") == 0 || std::strcmp(word, "*") == 0;
 }
 
-// A leading move number such as "12." or "12..." (castling in zeros stays).
+// A leading move number such as "12." or "12..." (castling in zeros stays,
+// also right after the number's dots, as in "12.0-0").
 const char* SkipMoveNumber(const char* text, const char* digits) {
   if (IsCastlingInZeros(text)) return text;
+  const char* dots = text + std::strspn(text, "0123456789");
+  const char* after_dots = dots + std::strspn(dots, ".");
+  if (dots > text && after_dots > dots && IsCastlingInZeros(after_dots)) return after_dots;
   return text + std::strspn(text, digits);
 }
 
@@ -121,6 +135,15 @@ Piece ReadFilePiece(FILE* stream) {
   if (!ended) length = KeepTailForLater(stream, length);
   pgn_line_buffer[length] = '\0';
   return starts_line ? kLineStart : kLineContinued;
+}
+
+// A UTF-8 byte-order mark that some editors put at the start of a file.
+void SkipByteOrderMark() {
+  constexpr char kMark[] = "\xEF\xBB\xBF";
+  const size_t length = sizeof kMark - 1;
+  if (std::strncmp(pgn_line_buffer, kMark, length) != 0) return;
+  std::memmove(pgn_line_buffer, pgn_line_buffer + length,
+               std::strlen(pgn_line_buffer + length) + 1);
 }
 
 // The next piece of input into pgn_line_buffer.
@@ -376,6 +399,7 @@ int NextPgnItem(FILE* stream, int mode) {
     if (!pgn_line_pending) {
       const Piece piece = ReadPiece(stream);
       if (piece == kNoMorePieces) return kPgnEndOfFile;
+      if (piece == kLineStart && pgn_line_number == 1) SkipByteOrderMark();
       const char* first = pgn_line_buffer + std::strspn(pgn_line_buffer, kBlanks);
       if (piece == kLineStart && *first == '[') {
         const int item = TakeTagLine(stream);
@@ -420,7 +444,7 @@ Move ReadMoveFromFile(SearchBlock* block, FILE* stream, int wtm) {
   }
   word[length] = '\0';
   if (too_long) return 0;
-  char* rest = word + (IsCastlingInZeros(word) ? 0 : std::strspn(word, "0123456789."));
+  char* rest = word + (SkipMoveNumber(word, "0123456789.") - word);
   if (!BeginsWithLetter(rest) && !IsCastlingInZeros(rest)) return 0;
   if (std::strcmp(rest, "exit") == 0) return kExitToken;
   return ParseMoveText(block, rest, 0, wtm, 1, 0);

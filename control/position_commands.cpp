@@ -21,6 +21,7 @@
 #include "control/output.h"
 #include "control/tablebase_calls.h"
 #include "control/tokenizer.h"
+#include "control/user_files.h"
 #include "eval/eval.h"
 #include "platform/platform.h"
 #include "search/prepare.h"
@@ -260,6 +261,7 @@ int CommandSavepos(SearchBlock* block) {
     std::memcpy(start_fen, fen.c_str(), fen.size() + 1);
     return kCommandDone;
   }
+  if (IsEnginesOwnFile(tokens[1])) return kCommandDone;
   FILE* file = std::fopen(tokens[1], "wb");
   if (file == nullptr) {
     std::printf("unable to open %s for write.\n", tokens[1]);
@@ -267,8 +269,7 @@ int CommandSavepos(SearchBlock* block) {
     return kCommandDone;
   }
   std::fprintf(file, "setboard %s\nexit\n", fen.c_str());
-  const bool written = std::fclose(file) == 0;
-  PrintConsole(written ? "FEN save complete.\n" : "ERROR.  the FEN could not be written.\n");
+  if (FinishUserFile(file, tokens[1])) PrintConsole("FEN save complete.\n");
   return kCommandDone;
 }
 

@@ -1,4 +1,5 @@
 // Words of the xboard/winboard protocol and of chess servers.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,7 +147,7 @@ int CommandKibitz(SearchBlock*) {
     std::printf("usage:  kibitz <level>\n");
     return kCommandDone;
   }
-  kibitz_level = std::atoi(tokens[1]);
+  kibitz_level = ReadIntegerInRange(tokens[1], INT_MIN, INT_MAX);
   return kCommandDone;
 }
 
@@ -155,7 +156,7 @@ int CommandWhisper(SearchBlock*) {
     std::printf("usage:  whisper <level>\n");
     return kCommandDone;
   }
-  kibitz_level = std::atoi(tokens[1]) + 16;
+  kibitz_level = ReadIntegerInRange(tokens[1], INT_MIN, INT_MAX - 16) + 16;
   return kCommandDone;
 }
 

@@ -21,6 +21,8 @@
 #include "control/pgn_reader.h"
 #include "control/position_commands.h"
 #include "control/tokenizer.h"
+#include "control/user_files.h"
+#include "platform/io.h"
 #include "search/previous_search.h"
 
 namespace {
@@ -53,6 +55,16 @@ std::string FormatPgnFen(const char* fen) {
 // The half-moves of the game so far.
 int HalfMovesPlayed() {
   return 2 * shared->move_number - wtm - 1;
+}
+
+// Those of them the record holds: a move number set beyond the game ("mn")
+// lists no moves that were never played.
+int RecordedHalfMoves() {
+  const int played = HalfMovesPlayed();
+  char text[kGameRecordSlotSize];
+  int slot = 0;
+  while (slot < played && ReadGameRecordSlot(slot, text)) slot++;
+  return slot;
 }
 
 bool GameBeganWithBlack() {
@@ -145,6 +157,83 @@ void ReadMoves(SearchBlock* block, FILE* stream, int item) {
   }
 }
 
+// The game position and where the game stands, to be put back whole.
+struct GameSnapshot {
+  Position position;
+  PlyState state;
+  uint64_t key_history[sizeof(SearchBlock::key_history) / sizeof(uint64_t)];
+  int key_history_top;
+  int wtm;
+  int move_number;
+};
+
+void TakeSnapshot(const SearchBlock* block, GameSnapshot* snapshot) {
+  snapshot->position = block->position;
+  snapshot->state = block->ply_state[0];
+  std::memcpy(snapshot->key_history, block->key_history, sizeof snapshot->key_history);
+  snapshot->key_history_top = block->key_history_top;
+  snapshot->wtm = wtm;
+  snapshot->move_number = shared->move_number;
+}
+
+void PutSnapshotBack(SearchBlock* block, const GameSnapshot& snapshot) {
+  block->position = snapshot.position;
+  block->ply_state[0] = snapshot.state;
+  std::memcpy(block->key_history, snapshot.key_history, sizeof snapshot.key_history);
+  block->key_history_top = snapshot.key_history_top;
+  wtm = snapshot.wtm;
+  shared->move_number = snapshot.move_number;
+}
+
+// The start position with its side to move; a game that begins with Black
+// has White's pass in its first slot.
+void RestartFromStartPosition(SearchBlock* block) {
+  SetStartPosition(&block->ply_state[0]);
+  block->key_history_top = 0;
+  block->key_history[0] = block->position.hash_key;
+  shared->move_number = 1;
+  const int side = wtm;
+  wtm = 1;
+  if (!side) RecordPass();
+}
+
+enum FileStart { kFileContinuesGame, kFileRepeatsGame, kFileLeavesGame };
+
+// Whether the move text that starts with item repeats the game so far,
+// replayed from the start on block 0 (and put back afterwards). Answers the
+// item after the repeated moves in *item.
+FileStart CompareWithGameSoFar(SearchBlock* block, FILE* stream, int* item) {
+  const int played = HalfMovesPlayed();
+  const int first_move_slot = GameBeganWithBlack() ? 1 : 0;
+  GameSnapshot game;
+  TakeSnapshot(block, &game);
+  SetStartPosition(&block->ply_state[0]);
+  wtm = 1;
+  bool diverged = false;
+  int slot = 0;
+  for (; slot < played && *item == kPgnMoveToken && pgn_result_text[0] == '\0'; slot++) {
+    char text[kGameRecordSlotSize];
+    diverged = !ReadGameRecordSlot(slot, text);
+    if (diverged) break;
+    if (std::strcmp(text, "pass") == 0) {
+      // A pass belongs to the game, never to a file.
+      diverged = slot > 0;
+      if (diverged) break;
+      wtm ^= 1;
+      continue;
+    }
+    const Move recorded = ParseMoveText(block, text, 0, wtm, 1, 0);
+    diverged = recorded == 0 || ParseMoveToken(block, input_line, 0, wtm) != recorded;
+    if (diverged) break;
+    PlayGameMove(block, recorded, wtm);
+    wtm ^= 1;
+    *item = NextPgnItem(stream, 0);
+  }
+  PutSnapshotBack(block, game);
+  if (!diverged) return kFileRepeatsGame;
+  return slot > first_move_slot ? kFileLeavesGame : kFileContinuesGame;
+}
+
 // A game with tags but no FEN tag starts from the initial position, whatever
 // position the last game was set up from.
 void StartFromInitialPosition(SearchBlock* block) {
@@ -154,12 +243,6 @@ void StartFromInitialPosition(SearchBlock* block) {
   block->key_history[0] = block->position.hash_key;
   shared->move_number = 1;
   wtm = 1;
-}
-
-std::string LogFileName(const char* kind, int number) {
-  char name[16];
-  std::snprintf(name, sizeof name, "/%s.%03d", kind, number);
-  return log_directory + std::string(name);
 }
 
 // The game so far moves into the new record, so the game survives.
@@ -187,19 +270,26 @@ void SwitchLogOn() {
   log_stream = log;
   game_record_stream = game;
   log_number = number;
+  log_path = LogPairFileName(log_directory, "log", number);
+  game_record_path = LogPairFileName(log_directory, "game", number);
 }
 
+// Deletes the file the log was opened as, and only while it still is that
+// file: a "logpath" since, or a file moved in its place, belongs to others.
 void SwitchLogOff() {
   if (log_stream == nullptr) return;
+  const bool ours = !log_path.empty() && PathNamesOpenFile(log_path.c_str(), log_stream);
   std::fclose(log_stream);
   log_stream = nullptr;
-  std::remove(LogFileName("log", log_number).c_str());
+  if (ours) std::remove(log_path.c_str());
+  log_path.clear();
 }
 
 // The last count lines of the current log, to standard output or a file.
 void PrintLastLogLines(int count, const char* file_name) {
   if (log_stream != nullptr) std::fflush(log_stream);
-  FILE* log = std::fopen(LogFileName("log", log_number).c_str(), "rb");
+  if (log_path.empty()) return;
+  FILE* log = std::fopen(log_path.c_str(), "rb");
   if (log == nullptr) return;
   std::deque<std::string> lines;
   std::string line;
@@ -219,6 +309,7 @@ void PrintLastLogLines(int count, const char* file_name) {
   std::fclose(log);
   FILE* out = stdout;
   if (file_name != nullptr) {
+    if (IsEnginesOwnFile(file_name)) return;
     out = std::fopen(file_name, "wb");
     if (out == nullptr) {
       std::printf("unable to open %s for write.\n", file_name);
@@ -226,7 +317,7 @@ void PrintLastLogLines(int count, const char* file_name) {
     }
   }
   for (const std::string& text : lines) std::fprintf(out, "%s\n", text.c_str());
-  if (out != stdout) std::fclose(out);
+  if (out != stdout) FinishUserFile(out, file_name);
   std::fflush(stdout);
 }
 
@@ -235,10 +326,12 @@ void PrintLastLogLines(int count, const char* file_name) {
 int CommandSavegame(SearchBlock*) {
   RetokenizeInputLine(" \t=");
   FILE* out = stdout;
-  if (token_count > 1) {
-    out = std::fopen(tokens[1], "wb");
+  const std::string name = token_count > 1 ? tokens[1] : "";
+  if (!name.empty()) {
+    if (IsEnginesOwnFile(name.c_str())) return kCommandDone;
+    out = std::fopen(name.c_str(), "wb");
     if (out == nullptr) {
-      std::printf("unable to open %s for write.\n", tokens[1]);
+      std::printf("unable to open %s for write.\n", name.c_str());
       return kCommandDone;
     }
   }
@@ -247,22 +340,22 @@ int CommandSavegame(SearchBlock*) {
   WriteSetUpTags(out, began_with_black);
   std::fprintf(out, "\n");
   WriteMoveText(out, began_with_black);
-  if (out != stdout) std::fclose(out);
+  if (out != stdout && !FinishUserFile(out, name.c_str())) return kCommandDone;
   std::printf("PGN save complete.\n");
   return kCommandDone;
 }
 
 int CommandHistory(SearchBlock*) {
   std::printf("    white       black\n");
-  const int played = HalfMovesPlayed();
+  const int played = RecordedHalfMoves();
   for (int slot = 0; slot < played; slot++) {
     char text[kGameRecordSlotSize];
-    if (!ReadGameRecordSlot(slot, text)) std::strcpy(text, "?");
+    ReadGameRecordSlot(slot, text);
     if (slot % 2 == 0) std::printf("%3d", slot / 2 + 1);
     std::printf("  %-10s", text);
     if (slot % 2 == 1) std::printf("\n");
   }
-  if (!wtm) std::printf("  ...\n");
+  if (played % 2 == 1) std::printf("  ...\n");
   return kCommandDone;
 }
 
@@ -282,13 +375,7 @@ int CommandRead(SearchBlock* block) {
   } else {
     std::printf("type \"exit\" to terminate.\n");
   }
-  if (!append) {
-    SetStartPosition(&block->ply_state[0]);
-    block->key_history_top = 0;
-    block->key_history[0] = block->position.hash_key;
-    shared->move_number = 1;
-    wtm = 1;
-  }
+  if (!append) RestartFromStartPosition(block);
   NextPgnItem(nullptr, 0);
   pgn_fen_tag_action = SetUpGameFromFenTag;
   bool tags = false;
@@ -305,7 +392,17 @@ int CommandRead(SearchBlock* block) {
     return kCommandDone;
   }
   if (tags && !fen_tag && !append && start_fen[0] != '\0') StartFromInitialPosition(block);
-  ReadMoves(block, stream, item);
+  // A file of the whole game adds what follows the moves played so far.
+  const FileStart start = append && stream != stdin && HalfMovesPlayed() > 0
+                              ? CompareWithGameSoFar(block, stream, &item)
+                              : kFileContinuesGame;
+  if (start == kFileLeavesGame) {
+    PrintMasked(kDisplayAlways,
+                "ERROR.  line %d: \"%s\" leaves the game played so far; nothing added.\n",
+                NextPgnItem(stream, kPgnLineNumber), input_line);
+  } else {
+    ReadMoves(block, stream, item);
+  }
   // The echoed moves of a file end their line before the notice.
   if (stream != stdin) std::printf("\n");
   FinishReading();

@@ -1,4 +1,5 @@
 // Search and play settings.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -6,6 +7,7 @@
 
 #include "board/notation.h"
 #include "book/book_settings.h"
+#include "common/score.h"
 #include "common/shared_state.h"
 #include "control/command_handlers.h"
 #include "control/commands.h"
@@ -16,6 +18,12 @@
 #include "search/search_settings.h"
 
 namespace {
+
+// Null-move reductions beyond any search depth, in plies.
+constexpr int kMaxNullPlies = 99;
+// A threshold of more pawns than a mate is worth would never be reached.
+constexpr int kMaxResignPawns = kMateThreshold / 100;
+constexpr int kMaxResignMoves = 9999;
 
 bool TokenIs(int index, const char* word) {
   return std::strcmp(tokens[index], word) == 0;
@@ -32,8 +40,7 @@ int SetDepthLimit(const char* usage) {
     std::printf("%s", usage);
     return kCommandDone;
   }
-  depth_limit = std::atoi(tokens[1]);
-  if (depth_limit < 0) depth_limit = 0;
+  depth_limit = ReadIntegerInRange(tokens[1], 0, INT_MAX);
   PrintMasked(kDisplayGeneral, "search depth set to %d.\n", depth_limit);
   return kCommandDone;
 }
@@ -87,13 +94,10 @@ int CommandSearch(SearchBlock* block) {
     std::printf("usage:  search <move>\n");
     return kCommandDone;
   }
-  Move move = ReadMoveForSideToMove(block, 0);
-  if (move == 0) {
-    char text[kTokenSize];
-    std::memcpy(text, tokens[1], sizeof text);
-    move = ParseMoveText(block, text, 0, wtm ^ 1, 0, 0);
-  }
-  root_move_filter = static_cast<int>(move);
+  // Only a move of this position: one of the other side's would leave the
+  // search nothing to search.
+  const Move move = ReadMoveForSideToMove(block, 0);
+  FilterRootMoves(static_cast<int>(move), block, wtm);
   if (move == 0) std::printf("illegal move.\n");
   return kCommandDone;
 }
@@ -102,8 +106,8 @@ int CommandSelective(SearchBlock*) {
   if (token_count < 3) {
     PrintMasked(kDisplayGeneral, "usage: selective min max\n");
   } else {
-    const int low = std::atoi(tokens[1]);
-    const int high = std::atoi(tokens[2]);
+    const int low = ReadIntegerInRange(tokens[1], 0, kMaxNullPlies);
+    const int high = ReadIntegerInRange(tokens[2], 0, kMaxNullPlies);
     null_reduction_min = low > 0 ? (low + 1) * 60 : 0;
     null_reduction_max = high > 0 ? (high + 1) * 60 : 0;
   }
@@ -220,14 +224,16 @@ int CommandDrawscore(SearchBlock*) {
     std::printf("usage:  drawscore <n>\n");
     return kCommandDone;
   }
-  if (token_count == 2) draw_score_setting = std::atoi(tokens[1]);
+  if (token_count == 2) {
+    draw_score_setting = ReadIntegerInRange(tokens[1], -kMateThreshold, kMateThreshold);
+  }
   std::printf("draw score set to %7.2f pawns.\n", draw_score_setting / 100.0);
   return kCommandDone;
 }
 
 int CommandLearn(SearchBlock*) {
   if (token_count == 2) {
-    learn_flags = std::atoi(tokens[1]);
+    learn_flags = ReadIntegerInRange(tokens[1], INT_MIN, INT_MAX);
     PrintMasked(kDisplayGeneral,
                 (learn_flags & 1) ? "book learning enabled\n" : "book learning disabled\n");
     PrintMasked(kDisplayGeneral,
@@ -235,8 +241,8 @@ int CommandLearn(SearchBlock*) {
     PrintMasked(kDisplayGeneral,
                 (learn_flags & 2) ? "position learning enabled\n" : "position learning disabled\n");
   } else if (token_count == 3) {
-    position_learn_trigger = static_cast<int>(std::atof(tokens[1]) * 100);
-    position_learn_cutoff = static_cast<int>(std::atof(tokens[2]) * 100);
+    position_learn_trigger = ReadDecimalInRange(tokens[1], 100, -kMateScore, kMateScore);
+    position_learn_cutoff = ReadDecimalInRange(tokens[2], 100, -kMateScore, kMateScore);
     PrintMasked(kDisplayGeneral, "learning trigger = %s\n",
                 FormatScoreColumn(position_learn_trigger, 1));
     PrintMasked(kDisplayGeneral, "learning cutoff = %s\n",
@@ -295,8 +301,8 @@ int CommandResign(SearchBlock*) {
     std::strcpy(game_tag_result, engine_white ? "1-0" : "0-1");
     return kCommandDone;
   }
-  resign_threshold = std::atoi(tokens[1]);
-  if (token_count > 2) resign_moves = std::atoi(tokens[2]);
+  resign_threshold = ReadIntegerInRange(tokens[1], -kMaxResignPawns, kMaxResignPawns);
+  if (token_count > 2) resign_moves = ReadIntegerInRange(tokens[2], 0, kMaxResignMoves);
   if (resign_threshold != 0) {
     PrintMasked(kDisplayGeneral, "resign after %d consecutive moves with score < %d.\n",
                 resign_moves, -resign_threshold);

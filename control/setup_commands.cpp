@@ -133,8 +133,7 @@ char* DirectoryOfWord(const char* word) {
 
 // A number argument of the split settings, kept within int.
 int ReadCount(const char* text) {
-  const long long value = std::strtoll(text, nullptr, 10);
-  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+  return ReadIntegerInRange(text, INT_MIN, INT_MAX);
 }
 
 }  // namespace
@@ -275,10 +274,10 @@ int CommandAdaptive(SearchBlock*) {
       return kCommandDone;
     }
   }
-  double nps = std::atof(tokens[1]);
-  if (std::strpbrk(tokens[1], "Kk") != nullptr) nps *= 1000;
-  if (std::strpbrk(tokens[1], "Mm") != nullptr) nps *= 1000000;
-  adaptive_nps = static_cast<int>(std::clamp(nps, 0.0, static_cast<double>(INT_MAX)));
+  double scale = 1;
+  if (std::strpbrk(tokens[1], "Kk") != nullptr) scale *= 1000;
+  if (std::strpbrk(tokens[1], "Mm") != nullptr) scale *= 1000000;
+  adaptive_nps = ReadDecimalInRange(tokens[1], scale, 0, INT_MAX);
   adaptive_hash_min = bounds[0];
   adaptive_hash_max = bounds[1];
   adaptive_pawn_hash_min = bounds[2];
@@ -300,6 +299,12 @@ int CommandCache(SearchBlock*) {
     PrintCacheMemory();
   } else if (!ReadSizeArgument(tokens[1], &bytes) || bytes < 0) {
     PrintBadSize(tokens[1]);
+    PrintCacheMemory();
+  } else if (bytes < SmallestCacheBytes()) {
+    // Every probe would miss, and nothing would say why.
+    std::printf("ERROR.  a cache of %" PRId64
+                " bytes is too small for one table block (%u bytes).\n",
+                bytes, SmallestCacheBytes());
     PrintCacheMemory();
   } else {
     ReplaceCacheBuffer(std::min(bytes, kMaxCacheBytes));

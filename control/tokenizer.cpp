@@ -1,7 +1,10 @@
 #include "control/tokenizer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "control/output.h"
@@ -95,4 +98,16 @@ bool ComposeInputLine(const char* format, ...) {
   }
   std::memcpy(input_line, text, static_cast<size_t>(length) + 1);
   return true;
+}
+
+int ReadIntegerInRange(const char* text, int low, int high) {
+  // strtoll saturates where the text goes beyond its range.
+  const long long value = std::strtoll(text, nullptr, 10);
+  return static_cast<int>(std::clamp<long long>(value, low, high));
+}
+
+int ReadDecimalInRange(const char* text, double scale, int low, int high) {
+  const double value = std::atof(text) * scale;
+  if (std::isnan(value)) return std::clamp(0, low, high);
+  return static_cast<int>(std::clamp<double>(value, low, high));
 }

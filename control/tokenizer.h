@@ -50,3 +50,10 @@ int MatchCommandPrefix(const char* command, const char* token);
 // refused with a message and input_line is left empty; answers whether the
 // line was written.
 bool ComposeInputLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A number argument as atoi (whole) or atof (decimal, times scale) reads the
+// start of text, 0 when there is none, kept within low..high: no setting
+// holds more than the code that reads it can. A decimal that is no number
+// ("nan") is 0.
+int ReadIntegerInRange(const char* text, int low, int high);
+int ReadDecimalInRange(const char* text, double scale, int low, int high);

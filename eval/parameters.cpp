@@ -436,3 +436,11 @@ int CountEvalParameterValues(const EvalParameter& parameter) {
   if (parameter.size == 0) return 1;
   return parameter.size < 0 ? -parameter.size : parameter.size;
 }
+
+EvalParameterRange EvalParameterRangeOf(int row) {
+  // Material is reported in pawns: the pawn's value divides.
+  if (row == 1) return {1, kMaxEvalParameterValue};
+  // The rows of the section "evaluation scale factors".
+  if (row >= 11 && row <= 17) return {-kMaxEvalScaleFactor, kMaxEvalScaleFactor};
+  return {-kMaxEvalParameterValue, kMaxEvalParameterValue};
+}

@@ -38,6 +38,18 @@ const EvalParameter* FindEvalParameter(int row);
 // square table, 0 for a heading.
 int CountEvalParameterValues(const EvalParameter& parameter);
 
+// The values a row may hold. The evaluation sums rows over the men on the
+// board and multiplies some sums by a percentage row (the scale factors),
+// all in 32-bit arithmetic; within these ranges no such sum can overflow.
+// The pawn's value is at least 1: scores are reported in pawns.
+struct EvalParameterRange {
+  int low;
+  int high;
+};
+inline constexpr int kMaxEvalParameterValue = 10000;
+inline constexpr int kMaxEvalScaleFactor = 1000;
+EvalParameterRange EvalParameterRangeOf(int row);
+
 // The square that the i-th value of a square table's listing belongs to:
 // listings run rank 8 to rank 1, files a to h, so 0 is a8 and 63 is h1.
 constexpr int ListedSquare(int listed_index) {

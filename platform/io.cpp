@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +35,14 @@ bool StandardInputIsTerminal() {
 }
 
 int OpenSourceFile(const char* path) {
-  return open(path, O_RDONLY | O_CLOEXEC);
+  const int source = open(path, O_RDONLY | O_CLOEXEC);
+  // A directory opens, but every read of it fails.
+  struct stat opened;
+  if (source >= 0 && (fstat(source, &opened) != 0 || S_ISDIR(opened.st_mode))) {
+    close(source);
+    return -1;
+  }
+  return source;
 }
 
 void CloseSource(int source) {
@@ -48,6 +56,14 @@ FILE* CreateFileExclusively(const char* path, bool* exists) {
   FILE* stream = fdopen(fd, "w+");
   if (stream == nullptr) close(fd);
   return stream;
+}
+
+bool PathNamesOpenFile(const char* path, FILE* stream) {
+  if (stream == nullptr) return false;
+  struct stat named;
+  struct stat open;
+  if (stat(path, &named) != 0 || fstat(fileno(stream), &open) != 0) return false;
+  return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 bool TruncateStream(FILE* stream, long size) {

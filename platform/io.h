@@ -1,4 +1,5 @@
-// Input sources, exclusive file creation and starting other programs.
+// Input sources, exclusive file creation, file identity and starting other
+// programs.
 //
 // The engine reads its commands with plain reads on file descriptors (never
 // through stdio buffering), so that a poll can tell without blocking whether
@@ -25,7 +26,7 @@ bool SourceHasInput(int source);
 // Whether standard input is a terminal.
 bool StandardInputIsTerminal();
 
-// A file opened for reading as a source, or -1.
+// A file opened for reading as a source, or -1 (also for a directory).
 int OpenSourceFile(const char* path);
 // Closes a source opened by OpenSourceFile; standard input stays open.
 void CloseSource(int source);
@@ -33,6 +34,10 @@ void CloseSource(int source);
 // Creates path for reading and writing only when it does not exist yet;
 // null when it exists (*exists set) or cannot be created (*exists clear).
 FILE* CreateFileExclusively(const char* path, bool* exists);
+
+// Whether path names the very file that stream has open (the same device
+// and inode, under whatever name); false when either cannot be looked at.
+bool PathNamesOpenFile(const char* path, FILE* stream);
 
 // Cuts the file behind stream (flushed first) to size bytes.
 bool TruncateStream(FILE* stream, long size);

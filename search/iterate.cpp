@@ -83,6 +83,25 @@ void Prepare(SearchBlock* block, int wtm) {
   s.splits_done = s.split_cutoffs = s.blocks_peak = 0;
 }
 
+bool RootListHolds(Move move) {
+  for (int i = 0; i < shared->root_list_count; i++) {
+    if (shared->root_list[i].move == move) return true;
+  }
+  return false;
+}
+
+// The filter of the root it was given for, naming one of its moves, stays;
+// any other is dropped. The root it names holds for this search only.
+void DropStaleRootFilter(const SearchBlock* block, int wtm) {
+  const bool other_root = root_filter_side >= 0 &&
+                          (root_filter_side != wtm || root_filter_key != block->position.hash_key);
+  root_filter_side = -1;
+  if (root_move_filter == 0) return;
+  const bool names_none =
+      root_move_filter > 0 && !RootListHolds(static_cast<Move>(root_move_filter));
+  if (other_root || names_none) root_move_filter = 0;
+}
+
 int EmptyRootResult(SearchBlock* block, int wtm) {
   SharedState& s = *shared;
   const Position& p = block->position;
@@ -339,6 +358,7 @@ namespace {
 
 int EndSearch() {
   root_move_filter = 0;
+  root_filter_side = -1;
   shared->engine_clock_stop = Now();
   return shared->settled_value;
 }
@@ -418,6 +438,7 @@ int RunIterativeDeepening(int wtm, int search_type, int root_list_ready) {
   }
   if (LoadRelaxed(s.halt_search)) return EndSearch();
   if (!root_list_ready) BuildRootMoveList(wtm);
+  DropStaleRootFilter(block, wtm);
   tb_probe_active = tb_root_draw && !s.seeking_ponder_move && swindle_enabled ? 0 : tb_piece_limit;
   if (tb_piece_limit && !tb_probe_active) {
     PrintMasked(kDisplayGeneral, "Drawn at root, trying for swindle.\n");

@@ -13,6 +13,8 @@ int draw_score_setting = 1;
 int swindle_enabled = 1;
 int trace_depth = 0;
 int root_move_filter = 0;
+uint64_t root_filter_key = 0;
+int root_filter_side = -1;
 
 int time_usage_percent = 0;
 int ponder_enabled = 1;
@@ -23,3 +25,9 @@ int tb_root_draw = 0;
 int tb_root_search_all = 0;
 int played_from_book = 0;
 int previous_result = 0;
+
+void FilterRootMoves(int filter, const SearchBlock* block, int wtm) {
+  root_move_filter = filter;
+  root_filter_key = block->position.hash_key;
+  root_filter_side = wtm;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/move.h"
+#include "common/search_block.h"
 
 // Extensions in 1/60 ply.
 extern int check_extension;
@@ -27,8 +28,16 @@ extern int swindle_enabled;
 // Non-zero prints a banner before each iteration.
 extern int trace_depth;
 // "search <move>": > 0 only this move at the root, < 0 every move but this
-// one, 0 all.
+// one, 0 all. Held for one search. A search drops a filter that names no
+// move of its root, or that was given for another root (the game has moved
+// on, or a new game or set-up came): either would leave nothing to search.
 extern int root_move_filter;
+// The root a filter was given for: block 0's hash key and side to move, or
+// side -1 when it holds for whatever root comes next.
+extern uint64_t root_filter_key;
+extern int root_filter_side;
+// Sets root_move_filter for the root of block's position with wtm to move.
+void FilterRootMoves(int filter, const SearchBlock* block, int wtm);
 
 // Time allocation: percent more or less time (-50..50), pondering on,
 // tournament mode.

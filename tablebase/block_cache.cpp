@@ -9,6 +9,7 @@
 #include "tablebase/decoder_pool.h"
 #include "tablebase/decompress/decompress.h"
 #include "tablebase/endings.h"
+#include "tablebase/tablebase.h"
 
 namespace {
 
@@ -223,6 +224,10 @@ bool FillEntry(int ending_id, int side, int block, CachedBlock* entry) {
 }
 
 }  // namespace
+
+uint32_t SmallestCacheBytes() {
+  return sizeof(CachedBlock) + kCacheDataBytes;
+}
 
 int AssignCacheBuffer(void* buffer, uint32_t size) {
   CloseOpenTableFiles();

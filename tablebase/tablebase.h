@@ -30,6 +30,8 @@ int ScanTablebasePaths(const char* path_list);
 // Gives the block cache the caller's buffer of size bytes (kept by the
 // caller, used until the next call); 0 when it is too small for any use.
 int AssignCacheBuffer(void* buffer, uint32_t size);
+// The smallest buffer that holds one block of a table.
+uint32_t SmallestCacheBytes();
 
 // Prints the line of best play by the tables from the game position (block
 // 0, the game's side to move), and leaves the position as it was. Prints

@@ -398,6 +398,10 @@ bool OpenFiles(const Arguments& a, Files* files) {
     PrintMasked(kDisplayAlways, "unable to open %s for input\n", a.input.c_str());
     return false;
   }
+  if (IsEnginesOwnFile(a.output.c_str())) {
+    std::fclose(files->in);
+    return false;
+  }
   files->out = std::fopen(a.output.c_str(), "w");
   if (files->out == nullptr) {
     PrintMasked(kDisplayAlways, "unable to open %s for output\n", a.output.c_str());
@@ -465,9 +469,10 @@ void AnnotateGames() {
   if (a.style == kAnnotateHtml) WriteHtmlTrailer(files.out);
   if (a.style == kAnnotateLatex) WriteLatexTrailer(files.out);
   std::fclose(files.in);
-  std::fclose(files.out);
+  const bool written = FinishUserFile(files.out, a.output.c_str());
   EndSettings(saved, run.start_depth);
   EndToolRun();
+  if (!written) return;
   PrintMasked(kDisplayAlways, "annotated %d game%s into %s\n", games, games == 1 ? "" : "s",
               a.output.c_str());
 }

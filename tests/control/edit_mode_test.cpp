@@ -110,6 +110,23 @@ TEST_F(EditModeTest, AnIllegalResultSetsUpTheInitialPosition) {
   EXPECT_EQ(FourFieldsNow(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
 }
 
+// The message names the initial position, and that is what is set up, also
+// when the game had started from a position of its own.
+TEST_F(EditModeTest, AnIllegalResultAfterASetUpSetsUpTheInitialPosition) {
+  ASSERT_EQ(Printed("setboard 4k3/8/8/8/8/8/8/4K2R w K -"), "");
+  const std::string printed = Edit({"Ke4", "."});
+  EXPECT_NE(printed.find("Illegal position, using normal initial chess position\n"),
+            std::string::npos);
+  EXPECT_EQ(FourFieldsNow(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  EXPECT_EQ(Words(start_fen).at(0), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+  // A bad set-up after a good one: the same.
+  ASSERT_EQ(Printed("setboard 4k3/8/8/8/8/8/8/4K2R w K -"), "");
+  EXPECT_NE(Printed("setboard 4k3/8/8/8/8/8/8/4K1KR w - -").find("using normal initial"),
+            std::string::npos);
+  EXPECT_EQ(FourFieldsNow(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  EXPECT_EQ(Words(start_fen).at(0), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+}
+
 // The game restarts at move 1 from the edited position, stored as the start
 // position; with Black to move the record starts with White's pass.
 TEST_F(EditModeTest, TheGameRestartsFromTheEditedPosition) {

@@ -219,12 +219,36 @@ TEST_F(LineReaderTest, ExitFromAScriptKeepsTheLinesStandardInputSent) {
   EXPECT_EQ(Take(), "quit");
 }
 
-TEST_F(LineReaderTest, InputOfAMissingFileSaysSo) {
+// A script ends with "exit" (as saved positions and parameter files do):
+// the lines standard input had already given were lost with it, so an
+// interface's next commands vanished.
+TEST_F(LineReaderTest, ExitOfAScriptKeepsTheLinesStandardInputHadGiven) {
+  TempDirectory directory;
+  directory.Write("script", "sd 5\nexit\n");
+  PipeInput pipe;
+  pipe.Write("sd 4\nhard\neasy\n");
+  pipe.CloseWriter();
+  ASSERT_EQ(Take(), "sd 4");
+  ExecuteLine(("input " + directory.File("script")).c_str());
+  ASSERT_EQ(Take(), "sd 5");
+  ASSERT_EQ(Take(), "exit");
+  testing::internal::CaptureStdout();
+  ExecuteLine("exit");
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(CommandSourceIsStandardInput());
+  EXPECT_EQ(Take(), "hard");
+  EXPECT_EQ(Take(), "easy");
+}
+
+// A directory opens but cannot be read: taken as a script, its first read
+// ended the program.
+TEST_F(LineReaderTest, InputOfAMissingFileOrADirectorySaysSo) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(ExecuteLine("input /nonexistent/script"), kCommandDone);
+  EXPECT_EQ(ExecuteLine("input /"), kCommandDone);
   EXPECT_EQ(ExecuteLine("input"), kCommandDone);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "file does not exist.\nusage:  input <filename>\n");
+            "file does not exist.\nfile does not exist.\nusage:  input <filename>\n");
   EXPECT_TRUE(CommandSourceIsStandardInput());
 }
 

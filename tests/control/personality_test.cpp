@@ -36,28 +36,30 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Values unlike any default, some as long as a value can be, so that the
-// longest rows no longer fit in a command line.
+// Values unlike any default, some as long as a row's value can be, so that
+// the longest rows no longer fit in a command line.
 void ChangeEveryRow() {
   for (int row = 0; row < kEvalParameterRows; row++) {
     const EvalParameter* parameter = FindEvalParameter(row);
     if (parameter == nullptr) continue;
+    const int low = EvalParameterRangeOf(row).low;
     const int count = CountEvalParameterValues(*parameter);
     for (int i = 0; i < count; i++) {
-      parameter->values[i] = i % 2 == 0 ? -2000000000 + row * 1000 + i : row * 7 - i;
+      parameter->values[i] = i % 2 == 0 ? low + row + i : row * 7 - i;
     }
   }
 }
 
-TEST_F(PersonalityTest, LoadRunsEveryLineAsACommandInOrder) {
+TEST_F(PersonalityTest, LoadRunsEverySettingLineInOrder) {
   directory_.Write("p.cpf",
-                   "# Olvane v1.0 personality file\r\nlist GM +first\nevaluation 1 110\r\n\n"
-                   "foo\nlist GM +second");
+                   "# Olvane v1.0 personality file\r\nextension/check 0.50\nevaluation 1 110\r\n\n"
+                   "selective 2 3\nevaluation 1 120");
   const std::string path = directory_.File("p.cpf");
-  EXPECT_EQ(Run("personality load " + path), "Loading personality file " + path + "\n" +
-                                                 "first added to GM list.\n"
-                                                 "second added to GM list.\n");
-  EXPECT_EQ(pawn_value, 110);
+  EXPECT_EQ(Run("personality load " + path), "Loading personality file " + path + "\n");
+  EXPECT_EQ(check_extension, 30);
+  EXPECT_EQ(null_reduction_min, 180);
+  EXPECT_EQ(null_reduction_max, 240);
+  EXPECT_EQ(pawn_value, 120);
   EXPECT_EQ(personality_loading, 0);
 }
 
@@ -67,20 +69,12 @@ TEST_F(PersonalityTest, AMissingFileLoadsNothing) {
   EXPECT_EQ(Run("personality load"), "usage:  personality load|save <filename>\n");
 }
 
-// A file that loads itself would never end.
-TEST_F(PersonalityTest, ALoadInsideALoadIsRefused) {
-  const std::string path = directory_.File("self.cpf");
-  directory_.Write("self.cpf", "personality load " + path + "\n");
-  const std::string output = Run("personality load " + path);
-  EXPECT_NE(output.find("not loaded: a personality file is loading"), std::string::npos);
-}
-
 TEST_F(PersonalityTest, AnOverlongLineIsSkippedWhole) {
-  directory_.Write("long.cpf", "list GM +" + std::string(600, 'x') + "\nlist GM +next\n");
+  directory_.Write("long.cpf", "selective " + std::string(600, '1') + "\nevaluation 1 130\n");
   const std::string output = Run("personality load " + directory_.File("long.cpf"));
   EXPECT_NE(output.find("line longer than 511 characters"), std::string::npos);
-  EXPECT_EQ(output.find("xxx"), std::string::npos);
-  EXPECT_NE(output.find("next added to GM list."), std::string::npos);
+  EXPECT_EQ(output.find("111"), std::string::npos);
+  EXPECT_EQ(pawn_value, 130);
 }
 
 // The file found in the current directory is the one that is loaded.
@@ -91,7 +85,7 @@ TEST_F(PersonalityTest, DefaultPersonalityComesFromTheCurrentDirectory) {
   testing::internal::CaptureStdout();
   LoadDefaultPersonality();
   const std::string none = testing::internal::GetCapturedStdout();
-  directory_.Write("olvane.cpf", "list GM +cpf\n");
+  directory_.Write("olvane.cpf", "evaluation 1 125\n");
   testing::internal::CaptureStdout();
   LoadDefaultPersonality();
   const std::string loaded = testing::internal::GetCapturedStdout();
@@ -99,8 +93,8 @@ TEST_F(PersonalityTest, DefaultPersonalityComesFromTheCurrentDirectory) {
   EXPECT_EQ(none, "");
   EXPECT_EQ(loaded,
             "using default personality file \"olvane.cpf\"\n"
-            "Loading personality file ./olvane.cpf\n"
-            "cpf added to GM list.\n");
+            "Loading personality file ./olvane.cpf\n");
+  EXPECT_EQ(pawn_value, 125);
 }
 
 TEST_F(PersonalityTest, SaveWritesTheHeaderTheExtensionsAndEveryRow) {
@@ -224,45 +218,68 @@ TEST(ExtensionTextTest, EveryExtensionReadsBackExactly) {
   EXPECT_EQ(FormatExtensionPlies(0), "0.00");
 }
 
-// A personality sets values only: nothing in it writes a file, runs a
-// shell command or queues a script, and the lines after a refused one run.
-TEST_F(PersonalityTest, ALoadRefusesShellCommandsFileWritersAndScripts) {
+// A personality file sets the values a save writes, and nothing else: a
+// special player's file comes from a chess server's player, and a "quit" in
+// it ended the engine when his name arrived. Each refused line is named, and
+// the lines after it run.
+TEST_F(PersonalityTest, LinesOtherThanSettingsAreRefused) {
   UseDirectory();
   const std::string dir = directory_.path();
   directory_.Write("script.txt", "evaluation 1 170\n");
-  directory_.Write("bad.cpf", "!touch " + dir +
-                                  "/ran\n"
-                                  "personality save " +
-                                  dir +
-                                  "/p2\n"
-                                  "evaluation save " +
-                                  dir +
-                                  "/e2\n"
-                                  "savegame " +
-                                  dir +
-                                  "/g.pgn\n"
-                                  "savepos " +
-                                  dir +
-                                  "/p.fen\n"
-                                  "log 10 " +
-                                  dir +
-                                  "/log.txt\n"
-                                  "input " +
-                                  dir +
-                                  "/script.txt\n"
-                                  "evaluation 1 160\n");
-  const std::string output = Run("personality load bad.cpf");
-  EXPECT_EQ(pawn_value, 160);
-  for (const char* file : {"ran", "p2.cpf", "e2.cpf", "g.pgn", "p.fen", "log.txt"}) {
-    EXPECT_FALSE(directory_.Exists(file)) << file;
-  }
-  EXPECT_NE(output.find("shell command \"!touch"), std::string::npos) << output;
-  for (const char* word :
-       {"personality save", "evaluation save", "savegame", "savepos", "log 10"}) {
-    EXPECT_NE(output.find(std::string("\"") + word), std::string::npos) << word;
-  }
-  EXPECT_NE(output.find("reads a script and is ignored"), std::string::npos) << output;
-  EXPECT_TRUE(CommandSourceIsStandardInput());
+  directory_.Write("other.cpf", "evaluation 1 180\n");
+  const std::string refused[] = {
+      "quit",
+      "end",
+      "!touch " + dir + "/ran",
+      "logpath " + dir + "/elsewhere",
+      "log off",
+      "log 10 " + dir + "/log.txt",
+      "result 1-0",
+      "edit",
+      "help",
+      "tt",
+      "analyze",
+      "sd 3",
+      "hash 1M",
+      "name somebody",
+      "list GM +somebody",
+      "new",
+      "e4",
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -",
+      "input " + dir + "/script.txt",
+      "personality load " + dir + "/other.cpf",
+      "personality save " + dir + "/p2",
+      "evaluation save " + dir + "/e2",
+      "evaluation list",
+      "savegame " + dir + "/g.pgn",
+      "savepos " + dir + "/p.fen",
+  };
+  std::string text;
+  for (const std::string& line : refused) text += line + "\nevaluation 1 160\n";
+  directory_.Write("bad.cpf", text + "extensions mate 0.25\n");
+  pawn_value = 100;
+  const int saved_depth = depth_limit;
+  // A "quit" that ran would end this process with status 0.
+  EXPECT_EXIT(
+      {
+        PipeInput input;  // what "edit" or "analyze" would read ends at once
+        input.CloseWriter();
+        const std::string output = Run("personality load bad.cpf");
+        bool all = pawn_value == 160 && mate_threat_extension == 15 && depth_limit == saved_depth;
+        for (const std::string& line : refused) {
+          all = all &&
+                output.find("\"" + line + "\" is no setting and is ignored") != std::string::npos;
+        }
+        for (const char* file :
+             {"ran", "log.txt", "p2.cpf", "e2.cpf", "g.pgn", "p.fen", "elsewhere"}) {
+          all = all && !directory_.Exists(file);
+        }
+        all = all && CommandSourceIsStandardInput() &&
+              std::string(log_directory) != dir + "/elsewhere";
+        if (!all) std::fprintf(stderr, "%s", output.c_str());
+        std::exit(all ? 7 : 8);
+      },
+      testing::ExitedWithCode(7), "");
 }
 
 }  // namespace

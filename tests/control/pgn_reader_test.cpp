@@ -312,6 +312,89 @@ TEST_F(PgnReaderTest, ParseMoveTokenCases) {
   EXPECT_STREQ(text, "Nf3");
 }
 
+// Castling in zeros keeps its marks, and a move number glued to it goes:
+// the reader handed out "-0+" and the rest of the game was lost.
+TEST_F(PgnReaderTest, CastlingInZerosWithMarks) {
+  struct Case {
+    const char* text;
+    const char* token;
+  };
+  const Case cases[] = {
+      {"0-0+", "0-0+"},          {"0-0-0#", "0-0-0#"},     {"0-0!", "0-0!"},
+      {"0-0?!", "0-0?!"},        {"0-0-0+!?", "0-0-0+!?"}, {"4.0-0", "0-0"},
+      {"12...0-0-0+", "0-0-0+"}, {"O-O-O#", "O-O-O#"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MoveTokens(c.text), std::vector<std::string>{c.token}) << c.text;
+  }
+  EXPECT_EQ(MoveTokens("(4.0-0+ d6) Nf3", 1), (std::vector<std::string>{"4.0-0+", "Nf3"}));
+  // Each form is the castling move for a side that may castle.
+  SetupTestPosition("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
+  for (const char* text : {"0-0+", "0-0-0#", "0-0!", "0-0?!", "4.0-0", "12...0-0-0+", "5.0-0-0"}) {
+    const Move move = ParseMoveToken(shared->block_table[0], text, 0, 1);
+    EXPECT_EQ(MovePiece(move), kKing) << text;
+    EXPECT_EQ(MoveFrom(move), E1) << text;
+  }
+  PgnText file("0-0+ 0-0-0?!");
+  EXPECT_EQ(MoveTo(ReadMoveFromFile(shared->block_table[0], file.get(), 1)), G1);
+  EXPECT_EQ(MoveTo(ReadMoveFromFile(shared->block_table[0], file.get(), 0)), C8);
+  SetupTestPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+}
+
+// Games with every form, taken as book creation and annotation take them,
+// end where pgn-extract ends them.
+TEST_F(PgnReaderTest, GamesWithCastlingMarksReadToTheEnd) {
+  struct Case {
+    const char* pgn;
+    const char* final_fen;  // pgn-extract -F
+  };
+  const Case cases[] = {
+      {"[FEN \"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1\"]\n\n1. 0-0-0+?! Ke7 2. Rd2 Ke6 3. Kb1 *\n",
+       "8/8/4k3/8/8/8/3R4/1K5R b - -"},
+      {"[FEN \"r3k2r/8/8/8/8/8/8/3K4 b kq - 0 1\"]\n\n1... 0-0-0+ 2. Ke2 Rh2+ 3. Ke3 Kb8 *\n",
+       "1k1r4/8/8/8/8/4K3/7r/8 w - -"},
+      {"[Event \"y\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4.0-0! Nf6 5. d3 0-0?! 6. Bg5 h6 *\n",
+       "r1bq1rk1/pppp1pp1/2n2n1p/2b1p1B1/2B1P3/3P1N2/PPP2PPP/RN1Q1RK1 w - -"},
+  };
+  SearchBlock* block = shared->block_table[0];
+  for (const Case& c : cases) {
+    PgnText file(c.pgn);
+    NextPgnItem(nullptr, 0);
+    int item = NextPgnItem(file.get(), 0);
+    while (item == kPgnTagLine) item = NextPgnItem(file.get(), 0);
+    SetupTestPosition(game_tag_fen[0] != '\0'
+                          ? game_tag_fen
+                          : "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    int moves = 0;
+    for (; item == kPgnMoveToken && pgn_result_text[0] == '\0'; item = NextPgnItem(file.get(), 0)) {
+      const Move move = ParseMoveToken(block, input_line, 0, wtm);
+      ASSERT_NE(move, 0u) << input_line << " in " << c.pgn;
+      PlayGameMove(block, move, wtm);
+      wtm ^= 1;
+      moves++;
+    }
+    EXPECT_GT(moves, 4) << c.pgn;
+    EXPECT_TRUE(SamePosition(c.final_fen)) << c.pgn;
+  }
+  SetupTestPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+}
+
+// Files saved by some editors begin with a UTF-8 byte-order mark; the first
+// tag line is still a tag line.
+TEST_F(PgnReaderTest, AByteOrderMarkBeforeTheFirstTagIsSkipped) {
+  const std::vector<Item> items = ReadItems("\xEF\xBB\xBF[Event \"Club\"]\n\n1. e4 *\n", 0);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items[0], (Item{kPgnTagLine, "[Event \"Club\"]", 0, ""}));
+  EXPECT_STREQ(game_tag_event, "Club");
+  EXPECT_EQ(MoveTokens("\xEF\xBB\xBF"
+                       "1. d4 *\n"),
+            std::vector<std::string>{"d4"});
+  // Only at the start of the file: elsewhere the line is no tag line.
+  for (const Item& item : ReadItems("e4\n\xEF\xBB\xBF[Event \"x\"]\n", 0)) {
+    EXPECT_NE(item.kind, kPgnTagLine);
+  }
+}
+
 TEST_F(PgnReaderTest, ReadMoveFromFileTakesWordsUntilExit) {
   SetStartPosition(&shared->block_table[0]->ply_state[0]);
   SearchBlock* block = shared->block_table[0];

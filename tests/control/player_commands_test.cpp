@@ -230,13 +230,14 @@ TEST_F(PlayerTest, ASpecialPlayersMissingBookKeepsTheSelectionBook) {
   EXPECT_EQ(selection_book_stream, before);
 }
 
-// His personality names him again: the inner load is refused.
+// His personality names him again: a personality file sets values only,
+// so the line is refused and nothing recurses.
 TEST_F(PlayerTest, ASpecialPlayerWhosePersonalityNamesHimDoesNotRecurse) {
   SetDirectory(personality_directory, directory_.path().c_str(), "test");
   directory_.Write("kim.cpf", "name kim\nevaluation 2 333\n");
   Run("list SP +kim personality kim");
   const std::string output = Run("name kim");
-  EXPECT_NE(output.find("not loaded: a personality file is loading"), std::string::npos) << output;
+  EXPECT_NE(output.find("\"name kim\" is no setting and is ignored"), std::string::npos) << output;
   EXPECT_EQ(knight_value, 333);
   EXPECT_EQ(personality_loading, 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -108,6 +109,50 @@ TEST_F(RecordCommandsTest, ReadRestartsAndReadaAddsToTheGame) {
   EXPECT_EQ(printed, "Nf3 Nc6 \nNOTICE: 59 moves to next time control\n");
   EXPECT_EQ(shared->side_at_root, 0);  // the side not to move
   EXPECT_EQ(Execute("read /no/such.pgn"), "file /no/such.pgn does not exist.\n");
+}
+
+// A set-up with Black to move: the file's moves start with Black's, and the
+// saved game starts with "1..." from the set-up position, as PGN readers
+// expect (pgn-extract rejected "1. e4" after a FEN with Black to move).
+TEST_F(RecordCommandsTest, ReadAfterABlackToMoveSetUpStartsWithBlack) {
+  Execute("setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
+  Execute("read " + Write("moves.pgn", "e5 Nf3 Nc6\n"));
+  EXPECT_TRUE(SamePosition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -"));
+  EXPECT_EQ(shared->move_number, 3);
+  const std::string saved = SavedGame();
+  EXPECT_EQ(saved, std::string(kTagLines) +
+                       "[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1\"]\n"
+                       "[SetUp \"1\"]\n\n1... e5 2. Nf3 Nc6 *\n");
+  // The saved game reads back to the same position.
+  ReadGame(saved);
+  EXPECT_TRUE(SamePosition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -"));
+  EXPECT_EQ(HalfMoves(), 4);
+}
+
+// "reada" after the first moves of a game, from a file of the whole game:
+// the moves after the game so far are added. A file that leaves this game
+// adds nothing from the point where it leaves it.
+TEST_F(RecordCommandsTest, ReadaAddsTheMovesAfterTheGameSoFar) {
+  const std::string game = Write("game.pgn", "[Event \"x\"]\n\n1. e4 e5 2. Nf3 Nc6 *\n");
+  ReadGame("1. e4");
+  Execute("reada " + game);
+  EXPECT_EQ(HalfMoves(), 4);
+  EXPECT_TRUE(SamePosition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -"));
+  ReadGame("1. e4 e5 2. Nf3");
+  Execute("reada " + game);
+  EXPECT_EQ(HalfMoves(), 4);
+  ReadGame("1. e4 c5");
+  const std::string printed = Execute("reada " + game);
+  EXPECT_EQ(HalfMoves(), 2);
+  EXPECT_TRUE(SamePosition("rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -"));
+  EXPECT_NE(printed.find("line 3: \"e5\" leaves the game played so far; nothing added."),
+            std::string::npos)
+      << printed;
+  // The whole game already played: nothing to add, nothing changed.
+  ReadGame("1. e4 e5 2. Nf3 Nc6");
+  Execute("reada " + game);
+  EXPECT_EQ(HalfMoves(), 4);
+  EXPECT_EQ(SavedGame().substr(std::strlen(kTagLines)), "\n1. e4 e5 2. Nf3 Nc6 *\n");
 }
 
 // The moves of the next game never reach this one.
@@ -303,34 +348,37 @@ class LogCommandTest : public RecordCommandsTest {
     log_stream = guard_log_;
     std::memcpy(log_directory, saved_directory_, sizeof log_directory);
     log_number = saved_number_;
+    log_path = saved_log_path_;
+    game_record_path = saved_record_path_;
     RecordCommandsTest::TearDown();
   }
   FILE* guard_log_ = log_stream;
   char saved_directory_[kDirectorySize];
   int saved_number_ = 0;
+  std::string saved_log_path_ = log_path;
+  std::string saved_record_path_ = game_record_path;
 };
 
 TEST_F(LogCommandTest, LastLinesOfTheLog) {
   directory_.Write("log.004", "one\ntwo\n" + std::string(300, 'x') + "\nfour\nfive\nsix\n");
-  log_number = 4;
+  log_path = directory_.File("log.004");
   EXPECT_EQ(Execute("log 3"), "four\nfive\nsix\n");
   EXPECT_EQ(Execute("log 4"), std::string(300, 'x') + "\nfour\nfive\nsix\n");
   EXPECT_EQ(Execute("log 50"), "one\ntwo\n" + std::string(300, 'x') + "\nfour\nfive\nsix\n");
   Execute("log 2 " + directory_.File("tail.txt"));
   EXPECT_EQ(directory_.Read("tail.txt"), "five\nsix\n");
   EXPECT_EQ(Execute("log"), "usage:  log on|off|n [filename]\n");
-  log_number = 5;
+  log_path = directory_.File("log.005");
   EXPECT_EQ(Execute("log 3"), "");
   directory_.Write("log.006", "a\nb");  // a last line without its line end
-  log_number = 6;
+  log_path = directory_.File("log.006");
   EXPECT_EQ(Execute("log 1"), "b\n");
 }
 
 TEST_F(LogCommandTest, OffDeletesTheLogAndOnStartsTheNextPairWithTheGame) {
-  directory_.Write("log.001", "old\n");
-  directory_.Write("game.001", "");
-  log_number = 1;
-  log_stream = std::fopen(directory_.File("log.001").c_str(), "ab");
+  Execute("log on");
+  ASSERT_EQ(log_number, 1);
+  ASSERT_TRUE(directory_.Exists("log.001"));
   ReadGame("1. e4 e5");
   Execute("log off");
   EXPECT_EQ(log_stream, nullptr);
@@ -342,6 +390,33 @@ TEST_F(LogCommandTest, OffDeletesTheLogAndOnStartsTheNextPairWithTheGame) {
   EXPECT_TRUE(directory_.Exists("log.002"));
   EXPECT_EQ(directory_.Read("game.002"), "       e4\n       e5\n");
   EXPECT_EQ(SavedGame().substr(std::strlen(kTagLines)), "\n1. e4 e5 *\n");
+}
+
+// "logpath" after start-up stores its directory, but the log stays where it
+// was opened: "log off" deletes that file, never one of the same name in the
+// new directory, and "log n" reads it.
+TEST_F(LogCommandTest, OffDeletesOnlyTheLogItOpened) {
+  Execute("log on");
+  ASSERT_EQ(log_number, 1);
+  std::fprintf(log_stream, "ours\n");
+  TempDirectory other;
+  other.Write("log.001", "not ours\n");
+  other.Write("game.001", "       d4\n");
+  Execute("logpath " + other.path());
+  EXPECT_EQ(std::string(log_directory), other.path());
+  EXPECT_NE(Execute("log 5").find("ours\n"), std::string::npos);
+  Execute("log off");
+  EXPECT_FALSE(directory_.Exists("log.001"));
+  EXPECT_EQ(other.Read("log.001"), "not ours\n");
+  EXPECT_EQ(other.Read("game.001"), "       d4\n");
+  // A log that is no longer the file of its name is not deleted either.
+  std::memcpy(log_directory, directory_.path().c_str(), directory_.path().size() + 1);
+  Execute("log on");
+  ASSERT_EQ(log_number, 2);
+  std::filesystem::rename(directory_.File("log.002"), directory_.File("moved"));
+  directory_.Write("log.002", "someone else's\n");
+  Execute("log off");
+  EXPECT_EQ(directory_.Read("log.002"), "someone else's\n");
 }
 
 // Broken files: each fault is reported with its line, and the games after it

@@ -1,13 +1,22 @@
 // Search and play settings: stored values and replies.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <string>
 
+#include "board/make_move.h"
+#include "board/notation.h"
 #include "book/book_settings.h"
+#include "common/score.h"
 #include "common/shared_state.h"
+#include "control/game_record.h"
 #include "control_fixture.h"
+#include "eval/parameters.h"
 #include "search/previous_search.h"
+#include "search/search_helpers.h"
 #include "search/search_settings.h"
+#include "settings_snapshot.h"
 #include "test_support.h"
 
 namespace {
@@ -144,6 +153,98 @@ TEST_F(SettingsCommandTest, PonderAndResignation) {
   EXPECT_EQ(Run("asymmetry off"), "asymmetric evaluation disabled\n");
   EXPECT_EQ(Run("asymmetry on"), "asymmetric evaluation enabled\n");
   ponder_move = 0;
+}
+
+// A filter is a move of the side to move, and lasts while its position
+// does: the reported cases searched no move at all and called the opening a
+// stalemate.
+TEST_F(SettingsCommandTest, SearchFiltersAMoveOfTheSideToMoveInThisPosition) {
+  SetupTestPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  EXPECT_NE(Run("search e5").find("illegal move.\n"), std::string::npos);
+  EXPECT_EQ(root_move_filter, 0);
+  EXPECT_FALSE(SearchCurrentPosition(4).line.empty());
+  Run("search d4");
+  ASSERT_NE(root_move_filter, 0);
+  char e4[] = "e4";
+  PlayGameMove(Game(), ParseMoveText(Game(), e4, 0, 1, 1, 0), 1);
+  wtm = 0;
+  const SearchResult reply = SearchCurrentPosition(4);
+  ASSERT_FALSE(reply.line.empty());
+  EXPECT_EQ(root_move_filter, 0);
+  SetupTestPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+}
+
+// Arguments far beyond what a setting's users can hold are kept within a
+// range they can: the sanitizer build aborts on any overflow, and the others
+// stored or printed nonsense.
+TEST_F(SettingsCommandTest, ArgumentsThatOverflowAreKeptInRange) {
+  SettingsSnapshot settings;
+  FILE* const saved_record = game_record_stream;
+  game_record_stream = std::tmpfile();
+  SetupTestPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  const int saved_learn[3] = {learn_flags, position_learn_trigger, position_learn_cutoff};
+  const int saved_depth = depth_limit, saved_draw = draw_score_setting;
+  struct Case {
+    const char* line;
+    const int* setting;
+    int expected;
+    const char* printed;  // a part of what the line prints, or null
+  };
+  const Case cases[] = {
+      {"selective 99999999 99999999", &null_reduction_min, 100 * 60,
+       "null depth set to 99/99 (min/max)\n"},
+      {"selective -2147483648 2147483647", &null_reduction_max, 100 * 60, nullptr},
+      {"selective -2147483648 2147483647", &null_reduction_min, 0, nullptr},
+      {"resign -2147483648", &resign_threshold, -kMateThreshold / 100, "score < 324.\n"},
+      {"resign 99999999999 -99999999999", &resign_threshold, kMateThreshold / 100, nullptr},
+      {"resign 5 -99999999999", &resign_moves, 0, nullptr},
+      {"mn 2000000000", &shared->move_number, kMaxMoveNumber, nullptr},
+      {"mn -2147483648", &shared->move_number, 1, "move number set to 1\n"},
+      {"evaluation 1 2147483647", &pawn_value, kMaxEvalParameterValue, nullptr},
+      {"evaluation 2 -2147483648", &knight_value, -kMaxEvalParameterValue, nullptr},
+      {"evaluation 1 0", &pawn_value, 1, nullptr},
+      {"evaluation 1", &pawn_value, 1, nullptr},
+      {"evaluation 13 2147483647", &king_safety_scale_factor, kMaxEvalScaleFactor, nullptr},
+      {"learn 99999999999", &learn_flags, INT_MAX, nullptr},
+      {"learn 99999999999 -99999999999", &position_learn_trigger, kMateScore, nullptr},
+      {"learn 99999999999 -99999999999", &position_learn_cutoff, -kMateScore, nullptr},
+      {"learn nan -inf", &position_learn_trigger, 0, nullptr},
+      {"learn nan -inf", &position_learn_cutoff, -kMateScore, nullptr},
+      {"drawscore -2147483648", &draw_score_setting, -kMateThreshold, nullptr},
+      {"sd 99999999999", &depth_limit, INT_MAX, nullptr},
+      {"sd -99999999999", &depth_limit, 0, nullptr},
+      {"whisper 2147483647", &kibitz_level, INT_MAX, nullptr},
+      {"kibitz -99999999999", &kibitz_level, INT_MIN, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string printed = Run(c.line);
+    EXPECT_EQ(*c.setting, c.expected) << c.line;
+    if (c.printed != nullptr) {
+      EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+    }
+  }
+  // The game's length follows from the move number: it is the record's.
+  Run("mn 2000000000");
+  EXPECT_EQ(Run("history"), "    white       black\n");
+  EXPECT_EQ(Run("savegame").find("?\n"), std::string::npos);
+  Run("mn 3000");
+  EXPECT_EQ(Run("history"), "    white       black\n");
+  Run("reset 2000000000");
+  EXPECT_EQ(shared->move_number, 1);
+  // An evaluation and a search with a piece worth the most it may be.
+  Run("evaluation 1 2147483647");
+  EXPECT_FALSE(SearchCurrentPosition(3).line.empty());
+  Run("evaluation 1 100");
+  Run("evaluation 2 300");
+  Run("evaluation 13 100");
+  std::fclose(game_record_stream);
+  game_record_stream = saved_record;
+  learn_flags = saved_learn[0];
+  position_learn_trigger = saved_learn[1];
+  position_learn_cutoff = saved_learn[2];
+  depth_limit = saved_depth;
+  draw_score_setting = saved_draw;
+  shared->move_number = 1;
 }
 
 }  // namespace

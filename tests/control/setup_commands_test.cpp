@@ -380,6 +380,23 @@ TEST_F(SetupCommandsTest, CacheBufferIsReplacedSafely) {
   EXPECT_FALSE(FakeLayer::freed_while_held);
 }
 
+// A cache smaller than one block would make every probe miss without a
+// word: it is refused and the cache stays as it was.
+TEST_F(SetupCommandsTest, ACacheTooSmallForOneBlockIsRefused) {
+  FakeLayer::Install();
+  Printed("cache 2M");
+  const size_t assigned = FakeLayer::assigned.size();
+  for (const char* line : {"cache 8K", "cache 0", "cache 1", "cache 100"}) {
+    const std::string printed = Printed(line);
+    EXPECT_NE(printed.find("too small for one table block"), std::string::npos) << line;
+    EXPECT_EQ(tb_cache_bytes, 2 * kMega) << line;
+  }
+  EXPECT_EQ(FakeLayer::assigned.size(), assigned);
+  const std::string smallest = "cache " + std::to_string(SmallestCacheBytes());
+  EXPECT_EQ(Printed(smallest.c_str()).find("too small"), std::string::npos);
+  EXPECT_EQ(tb_cache_bytes, static_cast<int64_t>(SmallestCacheBytes()));
+}
+
 // Neither the size asked for nor the default: tablebases off, and the cache
 // holds no buffer, freed or otherwise.
 TEST_F(SetupCommandsTest, FailedCacheAllocationLeavesTablebasesOff) {

@@ -84,14 +84,42 @@ TEST_F(IterateTest, RootFilterSearchesOnlyTheChosenMoves) {
   EXPECT_NE(result.line[0], e4);
 }
 
-TEST_F(IterateTest, RootFilterMatchingNothingGivesAnEmptyLine) {
+// A filter that names no move of the root would leave nothing to search,
+// and the search would call the opening a stalemate: it is dropped.
+TEST_F(IterateTest, RootFilterMatchingNothingIsDropped) {
   SetupTestPosition(kInitial);
   const Position before = BlockZero()->position;
   root_move_filter = static_cast<int>(PackMove(E7, E5, kPawn));  // Black's move
   const SearchResult result = SearchCurrentPosition(3);
-  EXPECT_EQ(result.value, shared->draw_value[1]);
-  EXPECT_TRUE(result.line.empty());
+  ASSERT_FALSE(result.line.empty());
+  EXPECT_NE(result.line[0], PackMove(E7, E5, kPawn));
   EXPECT_EQ(std::memcmp(&before, &BlockZero()->position, sizeof(Position)), 0);
+}
+
+// A filter belongs to the root it was given for: once the game has moved on
+// it is dropped, even where its move is legal again.
+TEST_F(IterateTest, RootFilterOfAnotherRootIsDropped) {
+  const char* const given = "4k3/8/8/8/8/8/8/R3K2N w - -";
+  char text[] = "Ng3";
+  struct Case {
+    const char* root;
+    bool holds;
+  };
+  const Case cases[] = {
+      {given, true},
+      {"4k3/8/8/8/8/8/8/R3K2N b - -", false},   // the other side to move
+      {"4k3/8/8/8/8/8/R6q/4K2N w - -", false},  // Ng3 is legal, Rxh2 best
+  };
+  for (const Case& c : cases) {
+    SetupTestPosition(given);
+    const Move knight = ParseMoveText(BlockZero(), text, 0, 1, 1, 0);
+    ASSERT_NE(knight, 0u);
+    FilterRootMoves(static_cast<int>(knight), BlockZero(), 1);
+    SetupTestPosition(c.root);
+    const SearchResult result = SearchCurrentPosition(3);
+    ASSERT_FALSE(result.line.empty()) << c.root;
+    EXPECT_EQ(result.line[0] == knight, c.holds) << c.root;
+  }
 }
 
 TEST_F(IterateTest, RootListOrdering) {

@@ -1,5 +1,7 @@
 // The annotate commands: the assessment marks, when a move gets a block,
 // the document parts, and real games written in each form.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -317,6 +319,14 @@ TEST_F(AnnotateTest, ArgumentAndFileErrorsChangeNothing) {
       std::string::npos);
   EXPECT_EQ(swindle_enabled, 1);
   EXPECT_EQ(ponder_enabled, 1);
+  // An output that takes nothing in (a full disk) is a failure, not a run.
+  if (access("/dev/full", W_OK) == 0) {
+    const std::string full = WriteFile("full.pgn", OneMoveGame(kBackRank, "Rd8#"));
+    std::filesystem::create_symlink("/dev/full", directory_.File("full.pgn.can"));
+    const std::string printed = Run("annotate " + full + " w 1 0.5 0.01");
+    EXPECT_NE(printed.find("writing " + full + ".can failed"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("annotated 1 game"), std::string::npos) << printed;
+  }
 }
 
 TEST_F(AnnotateTest, ABadColourOrPlayerEndsTheRunAndRestoresSettings) {

@@ -40,7 +40,7 @@ const cases = [
   [kStart, ['#', 'kh1', 'Bg2', 'c', 'Kh8', 'qd8', '.']],
   [kStart, ['xe2', 'e9', 'Ke0', 'Ki1', 'K`2', 'e4 d4', 'zz1', '.']],
   [kEmptyBlack, ['Qd4', 'c', 'pa6', '.']],
-  // Two White kings: the start position again.
+  // Two White kings: the initial position.
   [kEmptyBlack, ['white', 'Ke4', '.']],
 ];
 
@@ -99,10 +99,12 @@ function RanksAreFull(board) {
   return true;
 }
 
-// An illegal result sets up the game's start position again: the set-up
-// FEN the case starts from.
-function Complete(board, start) {
-  if (board.invalid) return start.split(' ').slice(0, 4).join(' ');
+// An illegal result sets up the initial position, as the engine's message
+// says, whatever position the case starts from.
+const kInitial = kStart.split(' ').slice(0, 4).join(' ');
+
+function Complete(board) {
+  if (board.invalid) return kInitial;
   // No rights and no en-passant square before the inference.
   const fields = board.fen().split(' ');
   const bare = new Chess(`${fields[0]} ${fields[1]} - - 0 1`, { skipValidation: true });
@@ -117,10 +119,10 @@ function Complete(board, start) {
     }
   }
   const fen = bare.fen();
-  if (!validateFen(fen).ok) return start.split(' ').slice(0, 4).join(' ');
+  if (!validateFen(fen).ok) return kInitial;
   return fen.split(' ').slice(0, 4).join(' ');
 }
 
 for (const [start, lines] of cases) {
-  process.stdout.write(`${start}|${lines.join('|')}|${Complete(Replay(start, lines), start)}\n`);
+  process.stdout.write(`${start}|${lines.join('|')}|${Complete(Replay(start, lines))}\n`);
 }

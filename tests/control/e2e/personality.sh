@@ -7,12 +7,12 @@ olvane=$1
 case_name=$2
 . "$(dirname "$0")/../../e2e_work.sh"
 
-# 128 values of eleven characters: far more than a command line holds.
+# 128 values of five characters: more than a command line holds.
 long_row() {
   i=0
   row="evaluation 106"
   while [ $i -lt 128 ]; do
-    row="$row -1000000$(printf '%03d' $i)"
+    row="$row -9$(printf '%03d' $i)"
     i=$((i + 1))
   done
   echo "$row"
@@ -26,8 +26,8 @@ default_long_row)
   printf 'evaluation list\nquit\n' | "$olvane" >out 2>&1 || fail "exit status $?"
   grep -q -F 'line longer' out && fail "the long row was refused"
   grep -q -F 'pawn value                           123' out || fail "row 1 not loaded"
-  grep -q -F -- '-1000000000 -1000000001' out || fail "row 106 not loaded"
-  grep -q -F -- '-1000000127' out || fail "row 106 not loaded whole"
+  grep -q -F -- '-9000 -9001' out || fail "row 106 not loaded"
+  grep -q -F -- '-9127' out || fail "row 106 not loaded whole"
   ;;
 save_and_load)
   # Saved, changed, loaded: the saved value is back, the save is complete.

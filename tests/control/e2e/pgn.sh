@@ -34,6 +34,24 @@ moves_typed_at_the_console)
   grep -q -F '[Event "Club \"Open\" "]' saved.pgn || fail "event not escaped: $(cat saved.pgn)"
   grep -q -F '  3  Bb5         ...' out || fail "history lacks the last move"
   ;;
+black_to_move_setup)
+  # A game read after a set-up with Black to move is saved as PGN readers
+  # read it: the set-up position, then "1..." and Black's move.
+  printf 'e5 Nf3 Nc6\n' >moves.pgn
+  printf 'setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\nread moves.pgn\nsavegame saved.pgn\nquit\n' |
+    "$olvane" >out 2>&1 || fail "exit status $?"
+  grep -q -F '[FEN "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"]' saved.pgn ||
+    fail "no set-up tag: $(cat saved.pgn)"
+  grep -q -F '1... e5 2. Nf3 Nc6 *' saved.pgn || fail "moves not saved from Black's: $(cat saved.pgn)"
+  extract=$(command -v pgn-extract || command -v /usr/games/pgn-extract || true)
+  if [ -n "$extract" ]; then
+    "$extract" -s saved.pgn >checked 2>errors || fail "pgn-extract failed"
+    [ -s errors ] && fail "pgn-extract rejects it: $(cat errors)"
+    grep -q -F 'Nc6' checked || fail "pgn-extract kept no game: $(cat checked)"
+  else
+    echo "pgn-extract not installed: checked by our own tests only"
+  fi
+  ;;
 *)
   fail "unknown case $case_name"
   ;;

@@ -35,11 +35,12 @@ order_of_settings)
   # at last standard input.
   mkdir rc
   printf 'sd 1\n' >rc/olvane.rc
-  printf 'hard\n' >olvane.cpf
-  printf 'st 5\nquit\n' | OLVANE_RC_PATH=rc "$olvane" sn >out 2>&1 || fail "exit status $?"
+  printf 'evaluation 1 123\n' >olvane.cpf
+  printf 'evaluation 1 130\nst 5\nquit\n' | OLVANE_RC_PATH=rc "$olvane" sn >out 2>&1 ||
+    fail "exit status $?"
   in_order 'usage:  sn <nodes>' 'search depth set to 1.' 'Olvane v1.0 (1 cpus)' \
     'using default personality file "olvane.cpf"' 'Loading personality file ./olvane.cpf' \
-    'pondering enabled.' 'search time set to 5.00.'
+    'old:123  new:130' 'search time set to 5.00.'
   ;;
 rc_shell_escape)
   printf '!touch ran\n' >olvane.rc
