@@ -1,6 +1,7 @@
 #include "search/time_control.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "book/book_progress.h"
@@ -20,6 +21,10 @@ struct BehindRow {
 };
 
 constexpr BehindRow kBehindOnTime[] = {{32, 96}, {16, 48}, {8, 24}, {4, 12}, {2, 6}, {1.5f, 3}};
+
+// The time scramble against a human starts at 30, 20 and 10 seconds in
+// games of this length or longer; shorter games scale those clocks down.
+constexpr int kScrambleControl = 12000;
 
 // A move count of 0 (or a typo) in a time control must not divide by zero.
 int AtLeastOne(int count) {
@@ -41,9 +46,11 @@ Allocation AllocateFromClock() {
   Allocation a{0, 0, 0};
   if (s.sudden_death_mode == 1) {
     if (inc) {
+      // A short clock is counted in increments, so that every increment
+      // gets the same share of the clock.
       a.target = inc + (clock - op * mtc) / 35;
-      if (clock < 3000) a.target = inc;
-      if (clock < 1500) a.target = inc / 2;
+      if (2LL * clock < 5LL * inc) a.target = inc;
+      if (4LL * clock < 5LL * inc) a.target = inc / 2;
     } else {
       a.target = clock / 40;
     }
@@ -66,6 +73,19 @@ Allocation AllocateFromClock() {
   return a;
 }
 
+// The time of the control in force, as the plain share of step 2 takes it.
+int CurrentControlTime() {
+  const SharedState& s = *shared;
+  return s.move_number > s.control_moves ? s.later_control_time : s.control_time;
+}
+
+// A clock of centiseconds in a 2-minute game, for a shorter control the
+// same share of that control.
+int ShortClockForControl(int centiseconds) {
+  const int64_t control = std::clamp(CurrentControlTime(), 0, kScrambleControl);
+  return static_cast<int>(centiseconds * control / kScrambleControl);
+}
+
 void ReduceWhenBehind(int* target) {
   const SharedState& s = *shared;
   const int clock = s.engine_clock;
@@ -78,9 +98,9 @@ void ReduceWhenBehind(int* target) {
     }
   }
   if (s.increment == 0 && s.opponent_clock > clock) {
-    if (clock < 3000) *target /= 2;
-    if (clock < 2000) *target /= 2;
-    if (clock < 1000) *target = 1;
+    if (clock < ShortClockForControl(3000)) *target /= 2;
+    if (clock < ShortClockForControl(2000)) *target /= 2;
+    if (clock < ShortClockForControl(1000)) *target = 1;
   }
 }
 
