@@ -22,9 +22,10 @@ struct BehindRow {
 
 constexpr BehindRow kBehindOnTime[] = {{32, 96}, {16, 48}, {8, 24}, {4, 12}, {2, 6}, {1.5f, 3}};
 
-// The time scramble against a human starts at 30, 20 and 10 seconds in
-// games of this length or longer; shorter games scale those clocks down.
-constexpr int kScrambleControl = 12000;
+// The clocks that count as short (30, 20 and 10 seconds behind a human, the
+// 5 seconds kept when a dropping score is searched on) hold for games of
+// this length or longer; a shorter game takes the same share of its control.
+constexpr int kShortClockControl = 12000;
 
 // A move count of 0 (or a typo) in a time control must not divide by zero.
 int AtLeastOne(int count) {
@@ -73,7 +74,7 @@ Allocation AllocateFromClock() {
   return a;
 }
 
-// The time of the control in force, as the plain share of step 2 takes it.
+// The time of the control in force: the second one once the first is past.
 int CurrentControlTime() {
   const SharedState& s = *shared;
   return s.move_number > s.control_moves ? s.later_control_time : s.control_time;
@@ -82,8 +83,8 @@ int CurrentControlTime() {
 // A clock of centiseconds in a 2-minute game, for a shorter control the
 // same share of that control.
 int ShortClockForControl(int centiseconds) {
-  const int64_t control = std::clamp(CurrentControlTime(), 0, kScrambleControl);
-  return static_cast<int>(centiseconds * control / kScrambleControl);
+  const int64_t control = std::clamp(CurrentControlTime(), 0, kShortClockControl);
+  return static_cast<int>(centiseconds * control / kShortClockControl);
 }
 
 void ReduceWhenBehind(int* target) {
@@ -138,10 +139,12 @@ int DecideAfterTarget(int elapsed, int at_root_boundary) {
   if ((v >= prev - 24 && no_fail_low) || (v > 350 && v >= prev - 50)) {
     return elapsed > 2 * target ? 1 : at_root_boundary;
   }
-  if (elapsed < 2.5 * target && elapsed + 500 < s.engine_clock) return 0;
+  // Five seconds kept in a long game would be half of a 10-second one.
+  const int reserve = ShortClockForControl(500);
+  if (elapsed < 2.5 * target && elapsed + reserve < s.engine_clock) return 0;
   if ((v >= prev - 67 && no_fail_low) || v > 550) return at_root_boundary;
   if (elapsed >= 7 * target) return 1;
-  if (elapsed + 500 >= s.engine_clock) return 1;
+  if (elapsed + reserve >= s.engine_clock) return 1;
   return 0;
 }
 

@@ -300,6 +300,36 @@ TEST_F(StopTest, DroppingScoreTakesMoreTime) {
   EXPECT_EQ(At(2600, 1), 1);
 }
 
+// The reserve that stops a longer search of a dropping score is that of a
+// 2-minute game; a 10-second game keeps the same share of its clock.
+TEST_F(StopTest, DroppingScoreTakesMoreTimeAtFastControls) {
+  SharedState& s = *shared;
+  SearchedMoves(5);
+  s.best_value = -100;
+  s.sudden_death_mode = 1;
+  s.control_moves = 1000;
+  s.move_number = 20;
+  s.control_time = 1000;
+  s.engine_clock = 400;
+  s.target_time = 15;
+  s.hard_limit = 105;
+  EXPECT_EQ(At(30, 0), 0) << "twice the target on a 4-second clock";
+  EXPECT_EQ(At(37, 0), 0);
+  EXPECT_EQ(At(106, 0), 1) << "hard limit";
+  EXPECT_EQ(At(105, 0), 1) << "seven targets";
+  s.target_time = 100;
+  s.hard_limit = 1000;
+  EXPECT_EQ(At(358, 0), 0);
+  EXPECT_EQ(At(359, 0), 1) << "the last 41 cs of the clock are kept";
+  s.control_time = 180000;
+  s.engine_clock = 100000;
+  s.target_time = 1000;
+  s.hard_limit = 100000;
+  EXPECT_EQ(At(7000, 0), 1) << "a long game keeps its 5 seconds and seven targets";
+  s.engine_clock = 3000;
+  EXPECT_EQ(At(2500, 0), 1);
+}
+
 TEST_F(StopTest, FirstMoveFailingLowPastTheTargetStops) {
   SearchedMoves(1);
   shared->best_value = shared->window_alpha;
