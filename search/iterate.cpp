@@ -158,7 +158,7 @@ void InstallPreviousLine(SearchBlock* block, int wtm) {
   }
 }
 
-void SetNodesPerCheck(const SearchBlock* block) {
+void SetNodesPerCheck(SearchBlock* block) {
   SharedState& s = *shared;
   if (block->node_count == 0) return;
   int n = std::clamp(s.measured_nps, 5000, 30000);
@@ -172,6 +172,9 @@ void SetNodesPerCheck(const SearchBlock* block) {
     n /= 10;
   }
   s.nodes_per_check = n;
+  // The first search of a run counts down from the start-up interval, far
+  // too long for a short target.
+  block->nodes_to_check = std::min(block->nodes_to_check, n / std::max(1, s.threads_wanted));
 }
 
 // "%d. " and "... " in front of a root move with move numbers on.

@@ -1,6 +1,7 @@
 #include "search/time_control.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "book/book_progress.h"
@@ -20,6 +21,11 @@ struct BehindRow {
 };
 
 constexpr BehindRow kBehindOnTime[] = {{32, 96}, {16, 48}, {8, 24}, {4, 12}, {2, 6}, {1.5f, 3}};
+
+// The clocks that count as short (30, 20 and 10 seconds behind a human, the
+// 5 seconds kept when a dropping score is searched on) hold for games of
+// this length or longer; a shorter game takes the same share of its control.
+constexpr int kShortClockControl = 12000;
 
 // A move count of 0 (or a typo) in a time control must not divide by zero.
 int AtLeastOne(int count) {
@@ -41,9 +47,11 @@ Allocation AllocateFromClock() {
   Allocation a{0, 0, 0};
   if (s.sudden_death_mode == 1) {
     if (inc) {
+      // A short clock is counted in increments, so that every increment
+      // gets the same share of the clock.
       a.target = inc + (clock - op * mtc) / 35;
-      if (clock < 3000) a.target = inc;
-      if (clock < 1500) a.target = inc / 2;
+      if (2LL * clock < 5LL * inc) a.target = inc;
+      if (4LL * clock < 5LL * inc) a.target = inc / 2;
     } else {
       a.target = clock / 40;
     }
@@ -66,6 +74,19 @@ Allocation AllocateFromClock() {
   return a;
 }
 
+// The time of the control in force: the second one once the first is past.
+int CurrentControlTime() {
+  const SharedState& s = *shared;
+  return s.move_number > s.control_moves ? s.later_control_time : s.control_time;
+}
+
+// A clock of centiseconds in a 2-minute game, for a shorter control the
+// same share of that control.
+int ShortClockForControl(int centiseconds) {
+  const int64_t control = std::clamp(CurrentControlTime(), 0, kShortClockControl);
+  return static_cast<int>(centiseconds * control / kShortClockControl);
+}
+
 void ReduceWhenBehind(int* target) {
   const SharedState& s = *shared;
   const int clock = s.engine_clock;
@@ -78,9 +99,9 @@ void ReduceWhenBehind(int* target) {
     }
   }
   if (s.increment == 0 && s.opponent_clock > clock) {
-    if (clock < 3000) *target /= 2;
-    if (clock < 2000) *target /= 2;
-    if (clock < 1000) *target = 1;
+    if (clock < ShortClockForControl(3000)) *target /= 2;
+    if (clock < ShortClockForControl(2000)) *target /= 2;
+    if (clock < ShortClockForControl(1000)) *target = 1;
   }
 }
 
@@ -118,10 +139,12 @@ int DecideAfterTarget(int elapsed, int at_root_boundary) {
   if ((v >= prev - 24 && no_fail_low) || (v > 350 && v >= prev - 50)) {
     return elapsed > 2 * target ? 1 : at_root_boundary;
   }
-  if (elapsed < 2.5 * target && elapsed + 500 < s.engine_clock) return 0;
+  // Five seconds kept in a long game would be half of a 10-second one.
+  const int reserve = ShortClockForControl(500);
+  if (elapsed < 2.5 * target && elapsed + reserve < s.engine_clock) return 0;
   if ((v >= prev - 67 && no_fail_low) || v > 550) return at_root_boundary;
   if (elapsed >= 7 * target) return 1;
-  if (elapsed + 500 >= s.engine_clock) return 1;
+  if (elapsed + reserve >= s.engine_clock) return 1;
   return 0;
 }
 

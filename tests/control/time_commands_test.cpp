@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "book/book_progress.h"
 #include "common/shared_state.h"
 #include "control/command_handlers.h"
 #include "control_fixture.h"
@@ -182,6 +183,46 @@ TEST_F(TimeCommandTest, TheFlagClaimReachesTheInterface) {
   EXPECT_EQ(shared->opponent_clock, 2);
   Run("time 1234");
   EXPECT_EQ(shared->engine_clock, 1234);
+}
+
+// The clocks as an interface sends them before its move, and the limits
+// the next search gets from them.
+TEST_F(TimeCommandTest, InterfaceClocksAtFastControls) {
+  struct Case {
+    const char* lines[4];
+    int target, hard;
+    const char* time_line;
+  };
+  const Case cases[] = {
+      // With 10 s on the clock a tenth of a second more than the increment.
+      {{"level 0 0:10 0.1", "time 1000", "otim 1000"}, 38, 266, "time limit 0.38 (2.66)\n"},
+      {{"level 0 0:05 0.05", "time 480", "otim 500"}, 18, 126, "time limit 0.18 (1.26)\n"},
+      {{"level 0 2 12", "time 12000", "otim 12000"}, 1542, 4542, "time limit 15.42 (45.42)\n"},
+      // Behind a human by a tenth in a 10-second game is no time scramble.
+      {{"level 0 0:10 0", "time 990", "otim 1000"}, 24, 168, "time limit 0.24 (1.68)\n"},
+      {{"level 40 1 0", "time 6000", "otim 6000"}, 150, 1050, "time limit 1.50 (10.50)\n"},
+      // Without pondering a quarter less, as engine matches are played.
+      {{"level 0 0:10 0.1", "easy", "time 1000", "otim 1000"}, 28, 266, "time limit 0.28 (2.66)\n"},
+  };
+  const int saved_moves_since_book = moves_since_book;
+  moves_since_book = 5;
+  Run("xboard");
+  Run("hard");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    for (const char* line : c.lines) {
+      if (line != nullptr) Run(line);
+    }
+    shared->display_mask |= kDisplayGeneral;
+    testing::internal::CaptureStdout();
+    ComputeTimeLimits(kSearchNormal);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shared->target_time, c.target);
+    EXPECT_EQ(shared->hard_limit, c.hard);
+    EXPECT_NE(printed.find(c.time_line), std::string::npos) << printed;
+  }
+  Run("hard");
+  moves_since_book = saved_moves_since_book;
 }
 
 TEST_F(TimeCommandTest, TheAllocationTestEndsAtANegativeTimeOrTheEndOfInput) {

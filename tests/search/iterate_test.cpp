@@ -171,4 +171,20 @@ TEST_F(IterateTest, NoLegalMoveReturnsAtOnce) {
   EXPECT_EQ(shared->block_table[0]->node_count, 1u);
 }
 
+// The first search of a run starts with the start-up interval of a million
+// nodes between checks; a short target must still be tested in good time.
+// The node limit is asked at the same checks as the clock; with three root
+// moves the checks between root moves come too late.
+TEST_F(IterateTest, FirstSearchOfARunChecksSoon) {
+  for (const int limit : {20000, 60000, 200000}) {
+    SCOPED_TRACE(limit);
+    shared->nodes_per_check = 1000000;
+    node_limit = static_cast<uint64_t>(limit);
+    const SearchResult result =
+        SearchFen("r1bqkb1r/pppp1ppp/2nN1n2/4p3/4P3/8/PPPP1PPP/R1BQKBNR b KQkq - 0 1", 30);
+    node_limit = 0;
+    EXPECT_LE(result.nodes, static_cast<uint64_t>(limit) + 30000u);
+  }
+}
+
 }  // namespace

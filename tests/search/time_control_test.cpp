@@ -112,14 +112,6 @@ TEST_F(TimeControlTest, TargetAndHardLimitFollowTheClocks) {
        {.engine_clock = 60000, .opponent_clock = 60000, .increment = 100, .sudden_death = 1},
        1814,
        12698},
-      {"increment, short clock",
-       {.engine_clock = 2000, .opponent_clock = 2000, .increment = 300, .sudden_death = 1},
-       300,
-       800},
-      {"increment, very short clock",
-       {.engine_clock = 1000, .opponent_clock = 1000, .increment = 300, .sudden_death = 1},
-       150,
-       400},
       // A fixed time per move is both the target and the hard limit.
       {"fixed time", {.fixed = 500}, 500, 500},
       // Zero moves to go or in a control cannot divide by zero (move 1 is
@@ -135,6 +127,87 @@ TEST_F(TimeControlTest, TargetAndHardLimitFollowTheClocks) {
     EXPECT_EQ(shared->hard_limit, c.hard) << c.name;
     EXPECT_GE(shared->hard_limit, 0) << c.name;
   }
+}
+
+// A whole game in one control; the increment in centiseconds.
+constexpr Clocks Game(int clock, int increment, int opponent_clock = -1, int control = -1) {
+  return Clocks{.control_moves = 1000,
+                .control_time = control < 0 ? clock : control,
+                .engine_clock = clock,
+                .opponent_clock = opponent_clock < 0 ? clock : opponent_clock,
+                .moves_to_control = 1000,
+                .increment = increment,
+                .sudden_death = 1};
+}
+
+// 40 moves in a minute, moves_to_go moves before the clock is refilled.
+constexpr Clocks FortyInOne(int clock, int moves_to_go) {
+  return Clocks{.control_moves = 40,
+                .control_time = 6000,
+                .engine_clock = clock,
+                .opponent_clock = clock,
+                .moves_to_control = moves_to_go,
+                .later_moves = 40,
+                .later_time = 6000};
+}
+
+TEST_F(TimeControlTest, FastControlsSpendTheirClock) {
+  const LimitCase cases[] = {
+      // 2 minutes + 12 s: a 35th of the clock on top of the increment, only
+      // the increment below 30 s and half of it below 15 s.
+      {"2+12 at the start", Game(12000, 1200), 1542, 4542},
+      {"2+12 at 30 s", Game(3000, 1200), 1285, 1500},
+      {"2+12 below 30 s", Game(2999, 1200), 1200, 1499},
+      {"2+12 at 15 s", Game(1500, 1200), 1200, 750},
+      {"2+12 below 15 s", Game(1499, 1200), 600, 749},
+      // The same rule in increments at 10 s + 0.1 s and 5 s + 0.05 s.
+      {"10+0.1 at the start", Game(1000, 10), 38, 266},
+      {"10+0.1 at 1 s", Game(100, 10), 12, 37},
+      {"10+0.1 below 2.5 increments", Game(24, 10), 10, 12},
+      {"10+0.1 below 1.25 increments", Game(12, 10), 5, 6},
+      {"10+0.1 on an empty clock", Game(0, 10), 5, 0},
+      {"5+0.05 at the start", Game(500, 5), 19, 133},
+      {"5+0.05 at 1 s", Game(100, 5), 7, 32},
+      {"5+0.05 below 2.5 increments", Game(12, 5), 5, 6},
+      // 1 minute, no increment: a fortieth, never more than half the clock.
+      {"1+0 at the start", Game(6000, 0), 150, 1050},
+      {"1+0 at 0.3 s", Game(30, 0), 5, 12},
+      {"1+0 on an empty clock", Game(0, 0), 5, 0},
+      // 40 moves in 1 minute.
+      {"40/1 at the start", FortyInOne(6000, 40), 150, 1050},
+      {"40/1 ahead of the clock", FortyInOne(5000, 20), 250, 1750},
+      {"40/1 last move", FortyInOne(150, 1), 150, 75},
+      {"40/1 last move, 0.4 s left", FortyInOne(40, 1), 40, 20},
+  };
+  for (const LimitCase& c : cases) {
+    Limits(c.clocks);
+    EXPECT_EQ(shared->target_time, c.target) << c.name;
+    EXPECT_EQ(shared->hard_limit, c.hard) << c.name;
+    EXPECT_LE(shared->hard_limit, c.clocks.engine_clock / 2) << c.name;
+  }
+}
+
+// Against a human with more time and no increment the target is cut on a
+// short clock; "short" is measured against the control, up to the cut
+// points of a 2-minute game.
+TEST_F(TimeControlTest, ShortClockBehindAHumanIsCutForTheControl) {
+  const LimitCase cases[] = {
+      {"30 min, below 30 s", Game(2500, 0, 3000, 180000), 31, 434},
+      {"30 min, below 10 s", Game(900, 0, 1000, 180000), 1, 154},
+      {"2 min, below 20 s", Game(1900, 0, 2000, 12000), 11, 329},
+      {"1 min, 14 s", Game(1400, 0, 1500, 6000), 17, 245},
+      {"1 min, below 5 s", Game(490, 0, 500, 6000), 1, 84},
+      {"10 s, 9.9 s", Game(990, 0, 1000, 1000), 24, 168},
+      {"10 s, below 0.83 s", Game(80, 0, 100, 1000), 1, 14},
+  };
+  for (const LimitCase& c : cases) {
+    Limits(c.clocks);
+    EXPECT_EQ(shared->target_time, c.target) << c.name;
+    EXPECT_EQ(shared->hard_limit, c.hard) << c.name;
+  }
+  shared->opponent_is_engine = 1;
+  Limits(Game(990, 0, 1000, 180000));
+  EXPECT_EQ(shared->target_time, 24) << "against an engine the clock is never cut";
 }
 
 TEST_F(TimeControlTest, PrintsTheTimeLineAndTheBehindLine) {
@@ -225,6 +298,36 @@ TEST_F(StopTest, DroppingScoreTakesMoreTime) {
   shared->best_value = -30;
   EXPECT_EQ(At(2600, 0), 0) << "a small drop waits for a root boundary";
   EXPECT_EQ(At(2600, 1), 1);
+}
+
+// The reserve that stops a longer search of a dropping score is that of a
+// 2-minute game; a 10-second game keeps the same share of its clock.
+TEST_F(StopTest, DroppingScoreTakesMoreTimeAtFastControls) {
+  SharedState& s = *shared;
+  SearchedMoves(5);
+  s.best_value = -100;
+  s.sudden_death_mode = 1;
+  s.control_moves = 1000;
+  s.move_number = 20;
+  s.control_time = 1000;
+  s.engine_clock = 400;
+  s.target_time = 15;
+  s.hard_limit = 105;
+  EXPECT_EQ(At(30, 0), 0) << "twice the target on a 4-second clock";
+  EXPECT_EQ(At(37, 0), 0);
+  EXPECT_EQ(At(106, 0), 1) << "hard limit";
+  EXPECT_EQ(At(105, 0), 1) << "seven targets";
+  s.target_time = 100;
+  s.hard_limit = 1000;
+  EXPECT_EQ(At(358, 0), 0);
+  EXPECT_EQ(At(359, 0), 1) << "the last 41 cs of the clock are kept";
+  s.control_time = 180000;
+  s.engine_clock = 100000;
+  s.target_time = 1000;
+  s.hard_limit = 100000;
+  EXPECT_EQ(At(7000, 0), 1) << "a long game keeps its 5 seconds and seven targets";
+  s.engine_clock = 3000;
+  EXPECT_EQ(At(2500, 0), 1);
 }
 
 TEST_F(StopTest, FirstMoveFailingLowPastTheTargetStops) {
