@@ -10,7 +10,7 @@
 #include "board/masks.h"
 #include "book/book_progress.h"
 #include "common/shared_state.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "search/previous_search.h"
 
 char start_fen[kStartFenSize] = "";

@@ -4,8 +4,8 @@
 
 #include "board/hash_keys.h"
 #include "board/masks.h"
-#include "control/output.h"
 #include "eval/parameters.h"
+#include "output/output.h"
 
 namespace {
 

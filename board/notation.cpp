@@ -5,7 +5,7 @@
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
-#include "control/output.h"
+#include "output/output.h"
 
 SavedLegalMoves saved_legal_moves;
 int long_output = 0;

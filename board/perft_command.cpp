@@ -7,7 +7,7 @@
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "common/shared_state.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "platform/platform.h"
 
 namespace {

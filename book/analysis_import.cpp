@@ -15,8 +15,8 @@
 #include "book/learn_import.h"
 #include "common/score.h"
 #include "common/shared_state.h"
-#include "control/output.h"
 #include "control/tokenizer.h"
+#include "output/output.h"
 
 namespace {
 

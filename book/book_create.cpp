@@ -14,9 +14,9 @@
 #include "common/position.h"
 #include "control/directories.h"
 #include "control/game_tags.h"
-#include "control/output.h"
 #include "control/pgn_reader.h"
 #include "control/tokenizer.h"
+#include "output/output.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 

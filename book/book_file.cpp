@@ -5,7 +5,7 @@
 #include "board/hash_keys.h"
 #include "board/masks.h"
 #include "book/book_streams.h"
-#include "control/output.h"
+#include "output/output.h"
 
 BookCluster selection_cluster_buffer;
 BookCluster book_cluster_buffer;

@@ -19,8 +19,8 @@
 #include "common/shared_state.h"
 #include "control/game_record.h"
 #include "control/game_state.h"
-#include "control/output.h"
 #include "control/player_lists.h"
+#include "output/output.h"
 
 int exit_search_values[kExitSearches + 1];
 int exit_search_depths[kExitSearches + 1];

@@ -5,7 +5,7 @@
 
 #include "book/book_file.h"
 #include "book/book_record.h"
-#include "control/output.h"
+#include "output/output.h"
 
 namespace {
 

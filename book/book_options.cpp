@@ -9,7 +9,7 @@
 #include "book/book_settings.h"
 #include "book/book_streams.h"
 #include "control/directories.h"
-#include "control/output.h"
+#include "output/output.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "control/output.h"
+#include "output/output.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "book/book_record.h"
 #include "book/book_settings.h"
 #include "common/shared_state.h"
-#include "control/output.h"
+#include "output/output.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "book/book_file.h"
-#include "control/output.h"
+#include "output/output.h"
 
 FILE* main_book_stream = nullptr;
 FILE* books_stream = nullptr;

@@ -7,7 +7,7 @@
 #include "book/book_file.h"
 #include "book/book_streams.h"
 #include "book/learn_files.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "platform/files.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "book/book_record.h"
 #include "control/game_state.h"
 #include "control/game_tags.h"
-#include "control/output.h"
+#include "output/output.h"
 
 FILE* book_learn_stream = nullptr;
 FILE* position_store_stream = nullptr;

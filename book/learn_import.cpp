@@ -23,10 +23,10 @@
 #include "control/game_record.h"
 #include "control/game_state.h"
 #include "control/game_tags.h"
-#include "control/output.h"
 #include "control/pgn_reader.h"
 #include "control/player_lists.h"
 #include "control/tokenizer.h"
+#include "output/output.h"
 #include "search/hash_table.h"
 
 namespace {

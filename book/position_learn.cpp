@@ -10,7 +10,7 @@
 #include "common/score.h"
 #include "common/shared_state.h"
 #include "control/game_state.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "search/hash_table.h"
 
 namespace {

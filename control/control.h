@@ -16,7 +16,6 @@
 #include "control/game_tags.h"
 #include "control/input.h"
 #include "control/line_reader.h"
-#include "control/output.h"
 #include "control/personality.h"
 #include "control/pgn_reader.h"
 #include "control/player_lists.h"
@@ -27,3 +26,4 @@
 #include "control/startup.h"
 #include "control/tokenizer.h"
 #include "control/user_files.h"
+#include "output/output.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "control/output.h"
+#include "output/output.h"
 #include "platform/io.h"
 
 char book_directory[kDirectorySize] = ".";

@@ -16,9 +16,9 @@
 #include "control/commands.h"
 #include "control/game_state.h"
 #include "control/line_reader.h"
-#include "control/output.h"
 #include "control/position_commands.h"
 #include "control/tokenizer.h"
+#include "output/output.h"
 
 namespace {
 

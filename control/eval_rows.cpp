@@ -10,10 +10,10 @@
 #include "common/bits.h"
 #include "common/shared_state.h"
 #include "control/commands.h"
-#include "control/output.h"
 #include "control/personality.h"
 #include "eval/parameters.h"
 #include "eval/pawn_tables.h"
+#include "output/output.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "control/output.h"
+#include "output/output.h"
 
 FileLineStatus ReadOneFileLine(FILE* stream, char* out, int size) {
   int length = 0;

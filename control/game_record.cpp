@@ -10,8 +10,8 @@
 #include "common/shared_state.h"
 #include "control/commands.h"
 #include "control/directories.h"
-#include "control/output.h"
 #include "control/tokenizer.h"
+#include "output/output.h"
 #include "platform/io.h"
 
 int log_number = 0;

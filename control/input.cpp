@@ -13,9 +13,9 @@
 #include "control/commands.h"
 #include "control/game_record.h"
 #include "control/game_state.h"
-#include "control/output.h"
 #include "control/search_output.h"
 #include "control/tokenizer.h"
+#include "output/output.h"
 #include "platform/platform.h"
 
 int ponder_outcome = kNothingRelevant;

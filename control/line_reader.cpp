@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "control/game_state.h"
-#include "control/output.h"
 #include "control/search_output.h"
 #include "control/tokenizer.h"
+#include "output/output.h"
 #include "platform/io.h"
 
 int command_source = kStandardInput;

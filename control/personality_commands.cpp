@@ -9,11 +9,11 @@
 #include "control/command_table.h"
 #include "control/commands.h"
 #include "control/directories.h"
-#include "control/output.h"
 #include "control/personality.h"
 #include "control/startup.h"
 #include "control/tokenizer.h"
 #include "control/user_files.h"
+#include "output/output.h"
 #include "search/search_settings.h"
 
 namespace {

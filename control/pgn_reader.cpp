@@ -7,8 +7,8 @@
 
 #include "board/notation.h"
 #include "control/line_reader.h"
-#include "control/output.h"
 #include "control/tokenizer.h"
+#include "output/output.h"
 
 char pgn_line_buffer[kPgnLineSize];
 int pgn_line_pending = 0;

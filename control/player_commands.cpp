@@ -17,13 +17,13 @@
 #include "control/directories.h"
 #include "control/game_state.h"
 #include "control/game_tags.h"
-#include "control/output.h"
 #include "control/personality.h"
 #include "control/player_lists.h"
 #include "control/search_output.h"
 #include "control/startup.h"
 #include "control/tokenizer.h"
 #include "eval/parameters.h"
+#include "output/output.h"
 #include "search/search_settings.h"
 
 std::array<PlayerSlots, kPlayerListCount> player_lists;

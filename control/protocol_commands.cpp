@@ -9,10 +9,10 @@
 #include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/game_state.h"
-#include "control/output.h"
 #include "control/search_output.h"
 #include "control/startup.h"
 #include "control/tokenizer.h"
+#include "output/output.h"
 #include "platform/platform.h"
 
 namespace {

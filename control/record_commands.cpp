@@ -17,11 +17,11 @@
 #include "control/game_record.h"
 #include "control/game_state.h"
 #include "control/game_tags.h"
-#include "control/output.h"
 #include "control/pgn_reader.h"
 #include "control/position_commands.h"
 #include "control/tokenizer.h"
 #include "control/user_files.h"
+#include "output/output.h"
 #include "platform/io.h"
 #include "search/previous_search.h"
 

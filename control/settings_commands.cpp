@@ -12,8 +12,8 @@
 #include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/game_state.h"
-#include "control/output.h"
 #include "control/tokenizer.h"
+#include "output/output.h"
 #include "search/previous_search.h"
 #include "search/search_settings.h"
 

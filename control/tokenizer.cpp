@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "control/output.h"
+#include "output/output.h"
 
 char input_line[kLineBufferSize];
 char tokens[kMaxTokens][kTokenSize];

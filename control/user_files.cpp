@@ -1,7 +1,7 @@
 #include "control/user_files.h"
 
 #include "control/game_record.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "platform/io.h"
 
 bool IsEnginesOwnFile(const char* path, FileUse use) {

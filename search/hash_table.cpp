@@ -5,7 +5,7 @@
 #include "book/position_learn.h"
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "search/parallel/node_memory.h"
 #include "search/search_settings.h"
 

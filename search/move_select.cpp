@@ -2,7 +2,7 @@
 
 #include "board/attacks.h"
 #include "board/movegen.h"
-#include "control/output.h"
+#include "output/output.h"
 
 namespace {
 

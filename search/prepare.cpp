@@ -2,8 +2,8 @@
 
 #include "common/move.h"
 #include "common/shared_state.h"
-#include "control/output.h"
 #include "eval/parameters.h"
+#include "output/output.h"
 #include "search/hash_table.h"
 
 std::array<int, 64> white_defect_curve;

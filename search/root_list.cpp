@@ -9,7 +9,7 @@
 #include "common/score.h"
 #include "common/shared_state.h"
 #include "control/game_state.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "search/previous_search.h"
 #include "search/quiescence.h"
 #include "search/root.h"

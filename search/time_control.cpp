@@ -8,7 +8,7 @@
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
 #include "control/game_state.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "platform/platform.h"
 #include "search/search_settings.h"
 #include "tools/annotate.h"

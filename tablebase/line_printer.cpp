@@ -5,7 +5,7 @@
 
 #include "board/board.h"
 #include "common/shared_state.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "tablebase/block_cache.h"
 #include "tablebase/tablebase.h"
 

@@ -7,7 +7,7 @@
 
 #include "board/board.h"
 #include "common/shared_state.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "tools/annotate.h"
 
 char html_contact_address[128] = "mailto:olvane@localhost";

@@ -6,7 +6,7 @@
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
 #include "control/input.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "platform/platform.h"
 #include "platform/threads.h"
 #include "search/parallel/smp_stats.h"

@@ -7,7 +7,7 @@
 #include "board/make_move.h"
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "search/alpha_beta.h"
 #include "search/move_select.h"
 #include "search/parallel/idle_loop.h"

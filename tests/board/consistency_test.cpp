@@ -19,8 +19,8 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "common/shared_state.h"
-#include "control/output.h"
 #include "move_lists.h"
+#include "output/output.h"
 #include "test_support.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "board/masks.h"
 #include "book/book_progress.h"
 #include "common/shared_state.h"
-#include "control/output.h"
 #include "move_lists.h"
+#include "output/output.h"
 #include "search/previous_search.h"
 #include "test_support.h"
 

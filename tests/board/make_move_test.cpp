@@ -10,9 +10,9 @@
 #include "board/hash_keys.h"
 #include "board/make_move.h"
 #include "common/shared_state.h"
-#include "control/output.h"
 #include "eval/parameters.h"
 #include "move_lists.h"
+#include "output/output.h"
 #include "test_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "board/make_move.h"
 #include "board/notation.h"
 #include "common/shared_state.h"
-#include "control/output.h"
 #include "move_lists.h"
+#include "output/output.h"
 #include "test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "board/perft.h"
 #include "common/shared_state.h"
-#include "control/output.h"
 #include "move_lists.h"
+#include "output/output.h"
 #include "test_support.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "book_fixtures.h"
 #include "control/directories.h"
 #include "control/game_tags.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "test_support.h"
 
 namespace {

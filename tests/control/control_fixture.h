@@ -20,9 +20,9 @@
 #include "control/commands.h"
 #include "control/game_state.h"
 #include "control/line_reader.h"
-#include "control/output.h"
 #include "control/search_output.h"
 #include "control/tokenizer.h"
+#include "output/output.h"
 
 // A fresh directory that is removed with everything in it.
 class TempDirectory {

@@ -12,7 +12,7 @@
 #include "board/notation.h"
 #include "common/shared_state.h"
 #include "control/game_state.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "search/hash_table.h"
 #include "search/search_settings.h"
 #include "test_support.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/shared_state.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "search/search_settings.h"
 
 namespace {

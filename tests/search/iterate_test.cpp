@@ -9,7 +9,7 @@
 
 #include "board/move_lists.h"
 #include "board/notation.h"
-#include "control/output.h"
+#include "output/output.h"
 #include "search/previous_search.h"
 #include "search/root.h"
 #include "search_helpers.h"

@@ -1,4 +1,4 @@
-#include "control/output.h"
+#include "output/output.h"
 
 #include <cinttypes>
 #include <cstdarg>

@@ -6,6 +6,8 @@
 // The formatters return a per-thread buffer that the next call of the same
 // formatter on the same thread overwrites, so one formatter may appear only
 // once among the arguments of one print call; threads never share a buffer.
+// It needs only the shared record and the platform, so it sits below the
+// board and everything else that prints.
 #pragma once
 
 #include <cstdint>
