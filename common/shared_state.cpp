@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "search/parallel/node_memory.h"
-#include "search/parallel/thread_blocks.h"
+#include "common/node_memory.h"
 
 SharedState* shared = nullptr;
 int wtm = 1;
@@ -32,18 +31,4 @@ SharedState* AllocateSharedState() {
   SetSharedDefaults(state);
   shared = state;
   return state;
-}
-
-SearchBlock* AllocateBlockZero() {
-  SearchBlock* block = AllocateSearchBlock(0);
-  block->in_use = 1;
-  block->cut_off = 0;
-  block->split_ply = 1;
-  block->helpers_busy = 0;
-  block->worker_id = 0;
-  block->key_history_top = -1;
-  block->list_end[1] = block->move_store;
-  block->list_end[2] = block->move_store;
-  shared->block_table[0] = block;
-  return block;
 }

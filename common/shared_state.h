@@ -114,7 +114,3 @@ void SetSharedDefaults(SharedState* state);
 // Allocates the shared record (zero-filled, defaults set) and points `shared`
 // at it.
 SharedState* AllocateSharedState();
-
-// Allocates block 0 on node 0, aligned to 128 bytes, marks it in use and
-// enters it in block_table[0].
-SearchBlock* AllocateBlockZero();

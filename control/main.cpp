@@ -7,6 +7,7 @@
 #include "control/startup.h"
 #include "platform/io.h"
 #include "platform/platform.h"
+#include "search/parallel/thread_blocks.h"
 
 int main(int argc, char** argv) {
   SetStdoutLineBuffered();

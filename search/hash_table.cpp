@@ -4,9 +4,9 @@
 
 #include "book/position_learn.h"
 #include "common/atomic_word.h"
+#include "common/node_memory.h"
 #include "common/shared_state.h"
 #include "output/output.h"
-#include "search/parallel/node_memory.h"
 #include "search/search_settings.h"
 
 HashBucket* hash_table = nullptr;

@@ -2,13 +2,11 @@
 //
 // The transposition table and the sizing of both hash tables, the
 // preparation before every search, the search settings, and the parallel
-// layer (node-aware memory, NUMA discovery, split blocks, helper threads).
+// layer (split blocks, helper threads).
 #pragma once
 
 #include "search/hash_table.h"
 #include "search/parallel/idle_loop.h"
-#include "search/parallel/node_memory.h"
-#include "search/parallel/numa.h"
 #include "search/parallel/split.h"
 #include "search/parallel/thread_blocks.h"
 #include "search/parallel/worker_thread.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/node_memory.h"
 #include "common/shared_state.h"
-#include "search/parallel/node_memory.h"
 
 namespace {
 
@@ -31,4 +31,18 @@ void AllocateThreadBlocks(int thread) {
     slot->parent_block = kNoParentBlock;
     slot->block_lock = 0;
   }
+}
+
+SearchBlock* AllocateBlockZero() {
+  SearchBlock* block = AllocateSearchBlock(0);
+  block->in_use = 1;
+  block->cut_off = 0;
+  block->split_ply = 1;
+  block->helpers_busy = 0;
+  block->worker_id = 0;
+  block->key_history_top = -1;
+  block->list_end[1] = block->move_store;
+  block->list_end[2] = block->move_store;
+  shared->block_table[0] = block;
+  return block;
 }

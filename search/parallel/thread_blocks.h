@@ -7,6 +7,10 @@
 
 #include "common/search_block.h"
 
+// Allocates block 0 on node 0, aligned to 128 bytes, marks it in use and
+// enters it in block_table[0].
+SearchBlock* AllocateBlockZero();
+
 // One zero-filled search block on the memory node of thread, aligned to 128
 // bytes. It is never released.
 SearchBlock* AllocateSearchBlock(int thread);

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "common/atomic_word.h"
+#include "common/numa.h"
 #include "common/shared_state.h"
 #include "search/parallel/idle_loop.h"
-#include "search/parallel/numa.h"
 #include "search/parallel/thread_blocks.h"
 
 namespace {

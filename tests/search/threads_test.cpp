@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
+#include "common/node_memory.h"
+#include "common/numa.h"
 #include "common/shared_state.h"
 #include "platform/threads.h"
 #include "search/parallel/idle_loop.h"
-#include "search/parallel/node_memory.h"
-#include "search/parallel/numa.h"
 #include "search/parallel/thread_blocks.h"
 #include "search/parallel/worker_thread.h"
 

@@ -1,5 +1,6 @@
 // The node-aware allocator of every large record: the shared record, the
-// search blocks and both hash tables.
+// search blocks and both hash tables. It sits with the shared records
+// because the lowest of them, the shared record, is allocated through it.
 //
 // An allocation for thread t is committed and zero-filled while the caller
 // is pinned to the processors of t's memory node, so that the system places

@@ -1,13 +1,13 @@
-#include "search/parallel/node_memory.h"
+#include "common/node_memory.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/numa.h"
 #include "platform/platform.h"
 #include "platform/threads.h"
-#include "search/parallel/numa.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "search/parallel/numa.h"
+#include "common/numa.h"
 
 #include <algorithm>
 #include <atomic>
