@@ -3,10 +3,11 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "board/hash_keys.h"
 #include "board/masks.h"
-#include "eval/parameters.h"
+#include "board/piece_values.h"
 #include "output/output.h"
 
 namespace {

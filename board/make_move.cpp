@@ -4,7 +4,7 @@
 
 #include "board/hash_keys.h"
 #include "board/masks.h"
-#include "eval/parameters.h"
+#include "board/piece_values.h"
 #include "output/output.h"
 
 namespace {

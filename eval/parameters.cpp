@@ -135,13 +135,6 @@ constexpr int kKingKsideListing[64] = {
 
 }  // namespace
 
-// Piece values.
-int pawn_value = 100;
-int knight_value = 300;
-int bishop_value = 300;
-int rook_value = 500;
-int queen_value = 900;
-
 // Evaluation scale factors.
 int blocked_pawn_scale_factor = 100;
 int king_safety_asymmetry = -20;
@@ -254,28 +247,32 @@ int development_castle_bonus = 20;
 
 namespace {
 
+// A heading is marked by a flag: whether the address of a value defined
+// elsewhere (the piece values are the board's) is null cannot be asked while
+// compiling.
 struct RowDefinition {
   int row;
   const char* text;  // without its padding
   int* values;
   int size;
+  bool heading;
 };
 
 constexpr RowDefinition Heading(int row, const char* text) {
-  return {row, text, nullptr, 0};
+  return {row, text, nullptr, 0, true};
 }
 
 constexpr RowDefinition Scalar(int row, const char* text, int& value) {
-  return {row, text, &value, 0};
+  return {row, text, &value, 0, false};
 }
 
 template <std::size_t N>
 constexpr RowDefinition List(int row, const char* text, std::array<int, N>& values) {
-  return {row, text, values.data(), static_cast<int>(N)};
+  return {row, text, values.data(), static_cast<int>(N), false};
 }
 
 constexpr RowDefinition Squares(int row, const char* text, SquareTable& table) {
-  return {row, text, table.data(), kSquareTableSize};
+  return {row, text, table.data(), kSquareTableSize, false};
 }
 
 constexpr RowDefinition kRowDefinitions[] = {
@@ -401,7 +398,7 @@ constexpr PaddedTexts PadTexts() {
     int length = 0;
     while (definition.text[length] != '\0') length++;
     if (length == 0 || length > kEvalParameterTextLength) throw "text must be 1..32 characters";
-    if (definition.values == nullptr &&
+    if (definition.heading &&
         (length != kEvalParameterTextLength || definition.text[length - 1] != '-'))
       throw "a heading is dashed out to 32 characters";
     char* text = padded.text[definition.row];

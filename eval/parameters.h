@@ -16,6 +16,8 @@
 
 #include <array>
 
+#include "board/piece_values.h"
+
 struct EvalParameter {
   const char* text;  // 32 characters, blank padded; null for an undefined row
   int* values;       // null for a section heading
@@ -56,12 +58,7 @@ constexpr int ListedSquare(int listed_index) {
   return listed_index ^ 56;
 }
 
-// Piece values.
-extern int pawn_value;    // row 1
-extern int knight_value;  // row 2
-extern int bishop_value;  // row 3
-extern int rook_value;    // row 4
-extern int queen_value;   // row 5
+// Piece values: rows 1-5, kept with the board (board/piece_values.h).
 
 // Evaluation scale factors (percent).
 extern int blocked_pawn_scale_factor;         // row 11
