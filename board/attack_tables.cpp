@@ -1,8 +1,8 @@
+#include <bit>
 #include <cstdint>
 
 #include "board/masks.h"
 #include "common/move.h"
-#include "eval/derived_tables.h"
 
 Bitboard pawn_reach_white[64];
 Bitboard pawn_reach_black[64];
@@ -110,7 +110,7 @@ template <typename LineSquare>
 Bitboard LineToSquares(uint8_t line, LineSquare line_square) {
   Bitboard set = 0;
   while (line) {
-    int b = 7 - file_mask_first[line];
+    int b = std::bit_width(static_cast<unsigned>(line)) - 1;
     set |= square_bit[line_square(b)];
     line = static_cast<uint8_t>(line & ~(1u << b));
   }

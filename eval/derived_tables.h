@@ -15,5 +15,5 @@ extern uint8_t outside_by_two[256][256];
 extern uint8_t outside_by_one[256][256];
 
 // The file-mask byte tables and the two outside tables; the first builder
-// of start-up (the attack tables read file_mask_first).
+// of start-up.
 void BuildFileMaskTables();
