@@ -8,12 +8,17 @@
 #include "board/hash_keys.h"
 #include "board/make_move.h"
 #include "board/masks.h"
-#include "book/book_progress.h"
 #include "common/shared_state.h"
 #include "output/output.h"
-#include "search/previous_search.h"
+
+namespace {
+
+void DoNothing() {}
+
+}  // namespace
 
 char start_fen[kStartFenSize] = "";
+void (*new_position_action)() = DoNothing;
 
 namespace {
 
@@ -120,17 +125,14 @@ bool CastlingFitsBoard(const int8_t board[64], int white_status, int black_statu
 
 // The search memory of the old game means nothing in a new position.
 void ClearSearchMemory(SearchBlock* block) {
-  previous_mate_result = 0;
   std::memset(block->white_history, 0, sizeof block->white_history);
   std::memset(block->black_history, 0, sizeof block->black_history);
   std::memset(block->killer_pair, 0, sizeof block->killer_pair);
   block->best_line[0].pathl = 0;
   block->best_line[0].depth_found = 0;
-  previous_pv.pathl = 0;
-  previous_pv.depth_found = 0;
-  moves_since_book = 0;
   shared->estimate_margin = 200;
   shared->positional_margin = 300;
+  new_position_action();
 }
 
 Bitboard* SetOfCode(Position& p, int code) {

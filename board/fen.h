@@ -32,3 +32,10 @@ void DeriveBitboards(PlyState* state);
 void SetStartPosition(PlyState* state);
 // The standard initial position, whatever start_fen names.
 void SetStandardInitialPosition(PlyState* state);
+
+// Called by every set-up of a new position but the start-up's, after the
+// board has forgotten its own memory of the old one (histories, killers,
+// line), so that the floors above forget theirs: the last search's line
+// and mate, the moves since the book. Start-up fills it; until then it does
+// nothing.
+extern void (*new_position_action)();

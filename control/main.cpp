@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv) {
   SetStdoutLineBuffered();
+  ConnectHooks();
   // An interface reads "feature done=0" before anything else, even before
   // the memory-node report of the first allocation.
   ReadEnvironmentDirectories();

@@ -145,7 +145,18 @@ void ClearSearchState() {
   predicted = 0;
 }
 
+// A new position: the last search's line and mate and the moves since the
+// book belong to the old one.
+void ForgetOldPosition() {
+  ForgetPreviousSearch();
+  moves_since_book = 0;
+}
+
 }  // namespace
+
+void ConnectHooks() {
+  new_position_action = ForgetOldPosition;
+}
 
 void BuildGlobalTables() {
   BuildFileMaskTables();
@@ -164,6 +175,7 @@ void AllocateSearchTables() {
 }
 
 void StartEngineWithoutFiles() {
+  ConnectHooks();
   AllocateSharedState();
   AllocateBlockZero();
   BuildGlobalTables();

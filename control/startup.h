@@ -20,9 +20,15 @@ void BuildGlobalTables();
 // sizes and the main thread's split blocks; counts the main thread ready.
 void AllocateSearchTables();
 
-// The start-up that opens no file, in the order it must run: the shared
-// record, block 0, the global tables and the search tables. The tests,
-// benchmarks and tools start with this alone.
+// Fills the hooks through which the lower floors call up into the higher
+// ones: what a new position makes the search and the book forget. The
+// program's start-up and StartEngineWithoutFiles run it first, so that
+// the engine, the tools and the tests behave alike.
+void ConnectHooks();
+
+// The start-up that opens no file, in the order it must run: the hooks,
+// the shared record, block 0, the global tables and the search tables. The
+// tests, benchmarks and tools start with this alone.
 void StartEngineWithoutFiles();
 
 // "feature done=0" at once when started for xboard (OLVANE_XBOARD set, or

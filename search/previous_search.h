@@ -7,3 +7,6 @@
 
 extern PrincipalVariation previous_pv;
 extern int previous_mate_result;
+
+// Forgets both, for a new position.
+void ForgetPreviousSearch();
