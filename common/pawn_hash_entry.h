@@ -1,9 +1,9 @@
-// The pawn-structure cache entry and its table.
+// The pawn-structure cache entry.
 //
 // One entry per pawn structure: the structure score and the per-file
 // summaries that the other evaluation terms read. File bytes have bit 7 for
-// the a-file and bit 0 for the h-file. The table is shared by every search
-// thread without a lock; a torn entry can only give a wrong pawn score.
+// the a-file and bit 0 for the h-file. Every search block keeps the entry of
+// its current structure; the table of them is eval/pawn_hash.h.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,3 @@ struct PawnHashEntry {
 };
 
 static_assert(sizeof(PawnHashEntry) == 24, "a pawn hash entry is three 64-bit words");
-
-// Power-of-two count of entries; slot = pawn_hash_key & pawn_hash_index_mask.
-extern PawnHashEntry* pawn_hash_entries;
-extern uint64_t pawn_hash_index_mask;

@@ -10,8 +10,8 @@
 #include "eval/derived_tables.h"
 #include "eval/eval_squares.h"
 #include "eval/parameters.h"
+#include "eval/pawn_hash.h"
 #include "eval/pawn_tables.h"
-#include "search/hash_table.h"
 #include "search/prepare.h"
 
 namespace {

@@ -13,8 +13,6 @@ HashBucket* hash_table = nullptr;
 uint64_t hash_buckets = 65536;
 int hash_bits = 16;
 int bucket_mask = 65535;
-uint64_t pawn_hash_size = 32768;
-int pawn_hash_bits = 15;
 
 namespace {
 
@@ -300,14 +298,6 @@ void EmptyHashTables() {
   }
   ClearPawnHashTable();
   ForgetCurrentPawnEntry();
-}
-
-void ClearPawnHashTable() {
-  if (pawn_hash_entries == nullptr) return;
-  for (uint64_t i = 0; i < pawn_hash_size; i++) {
-    auto* words = reinterpret_cast<uint64_t*>(&pawn_hash_entries[i]);
-    for (int w = 0; w < 3; w++) StoreRelaxed(words[w], uint64_t{0});
-  }
 }
 
 void AllocateHashTables() {

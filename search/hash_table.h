@@ -10,19 +10,16 @@
 // race. A mate score is stored as its distance from the node, so it reads
 // back right from any path that reaches the node.
 //
-// The pawn hash table is sized and cleared here too. It has no check word: a
-// reader copying three words while another thread writes them may get words
-// of two entries, which can only give a wrong pawn score. The copy helpers
-// below are the one way to read or write its slots.
+// The pawn hash table (eval/pawn_hash.h) is allocated and sized here too,
+// both tables on the memory node of thread 0.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <cstring>
 
 #include "common/pawn_hash_entry.h"
 #include "common/score.h"
 #include "common/search_block.h"
+#include "eval/pawn_hash.h"
 
 struct HashEntry {
   uint64_t data;
@@ -63,8 +60,6 @@ extern HashBucket* hash_table;
 extern uint64_t hash_buckets;
 extern int hash_bits;
 extern int bucket_mask;
-extern uint64_t pawn_hash_size;
-extern int pawn_hash_bits;
 
 // The data word of an entry: value (biased), depth, move, threat flag,
 // bound and age in their fields; position learning writes the same words.
@@ -130,32 +125,3 @@ int ResizeHashTable(int64_t bytes);
 
 // The "hashp" sizing: the same with 24-byte entries and a 16K minimum.
 int ResizePawnHashTable(int64_t bytes);
-
-// Sets every pawn hash entry to zero; pawn_key 0 never matches a position
-// that probes the table.
-void ClearPawnHashTable();
-
-// The pawn hash slot of a pawn structure.
-inline PawnHashEntry* PawnHashSlot(uint64_t pawn_key) {
-  return &pawn_hash_entries[pawn_key & pawn_hash_index_mask];
-}
-
-// Copies a pawn hash slot into *entry as three relaxed 64-bit loads.
-inline void LoadPawnHashEntry(const PawnHashEntry* slot, PawnHashEntry* entry) {
-  auto* words = reinterpret_cast<uint64_t*>(const_cast<PawnHashEntry*>(slot));
-  uint64_t copy[3];
-  for (int i = 0; i < 3; i++) {
-    copy[i] = std::atomic_ref<uint64_t>(words[i]).load(std::memory_order_relaxed);
-  }
-  std::memcpy(entry, copy, sizeof(copy));
-}
-
-// Writes *entry into a pawn hash slot as three relaxed 64-bit stores.
-inline void StorePawnHashEntry(PawnHashEntry* slot, const PawnHashEntry* entry) {
-  auto* words = reinterpret_cast<uint64_t*>(slot);
-  uint64_t copy[3];
-  std::memcpy(copy, entry, sizeof(copy));
-  for (int i = 0; i < 3; i++) {
-    std::atomic_ref<uint64_t>(words[i]).store(copy[i], std::memory_order_relaxed);
-  }
-}

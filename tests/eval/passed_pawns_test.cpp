@@ -8,9 +8,9 @@
 #include "common/shared_state.h"
 #include "eval/parameters.h"
 #include "eval/passed_pawns.h"
+#include "eval/pawn_hash.h"
 #include "eval/pawn_structure.h"
 #include "fen_mirror.h"
-#include "search/hash_table.h"
 #include "test_support.h"
 
 namespace {
