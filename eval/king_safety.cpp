@@ -2,10 +2,10 @@
 
 #include "board/masks.h"
 #include "common/shared_state.h"
+#include "eval/curves.h"
 #include "eval/eval_squares.h"
 #include "eval/parameters.h"
 #include "eval/pawn_tables.h"
-#include "search/prepare.h"
 
 using eval_squares::ClampIndex;
 using eval_squares::OwnSquare;

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "board/masks.h"
+#include "eval/curves.h"
 #include "eval/eval_squares.h"
 #include "eval/parameters.h"
 #include "eval/pawn_tables.h"
 #include "eval/piece_terms.h"
-#include "search/prepare.h"
 
 using eval_squares::ClampIndex;
 using eval_squares::Distance;

@@ -7,12 +7,12 @@
 #include "board/masks.h"
 #include "common/move.h"
 #include "common/shared_state.h"
+#include "eval/curves.h"
 #include "eval/derived_tables.h"
 #include "eval/eval_squares.h"
 #include "eval/parameters.h"
 #include "eval/pawn_hash.h"
 #include "eval/pawn_tables.h"
-#include "search/prepare.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "common/shared_state.h"
+#include "eval/curves.h"
 #include "eval/parameters.h"
 #include "eval/pawn_hash.h"
 #include "eval/pawn_structure.h"
 #include "fen_mirror.h"
-#include "search/prepare.h"
 #include "test_support.h"
 
 namespace {
