@@ -15,7 +15,7 @@
 #include "book/learn_import.h"
 #include "common/score.h"
 #include "common/shared_state.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "control/directories.h"
 #include "control/game_tags.h"
 #include "control/pgn_reader.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/files.h"
 #include "platform/platform.h"

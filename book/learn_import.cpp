@@ -25,7 +25,7 @@
 #include "control/game_tags.h"
 #include "control/pgn_reader.h"
 #include "control/player_lists.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 #include "search/hash_table.h"
 

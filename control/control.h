@@ -24,6 +24,6 @@
 #include "control/setup_settings.h"
 #include "control/speech.h"
 #include "control/startup.h"
-#include "control/tokenizer.h"
 #include "control/user_files.h"
+#include "input/tokenizer.h"
 #include "output/output.h"

@@ -16,7 +16,7 @@
 #include "control/setup_settings.h"
 #include "control/speech.h"
 #include "control/startup.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/io.h"
 #include "search/hash_table.h"

@@ -17,7 +17,7 @@
 #include "control/game_state.h"
 #include "control/line_reader.h"
 #include "control/position_commands.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "control/search_output.h"
 #include "control/speech.h"
 #include "control/startup.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/platform.h"
 #include "search/draws.h"

@@ -10,7 +10,7 @@
 #include "common/shared_state.h"
 #include "control/commands.h"
 #include "control/directories.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/io.h"
 

@@ -10,7 +10,7 @@
 #include "control/commands.h"
 #include "control/game_state.h"
 #include "control/ponder.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 #include "search/previous_search.h"
 #include "tools/tools.h"

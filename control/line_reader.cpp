@@ -8,7 +8,7 @@
 
 #include "control/game_state.h"
 #include "control/search_output.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/io.h"
 

@@ -11,8 +11,8 @@
 #include "control/directories.h"
 #include "control/personality.h"
 #include "control/startup.h"
-#include "control/tokenizer.h"
 #include "control/user_files.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 #include "search/search_settings.h"
 

@@ -7,7 +7,7 @@
 
 #include "board/notation.h"
 #include "control/line_reader.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 
 char pgn_line_buffer[kPgnLineSize];

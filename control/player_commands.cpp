@@ -21,8 +21,8 @@
 #include "control/player_lists.h"
 #include "control/search_output.h"
 #include "control/startup.h"
-#include "control/tokenizer.h"
 #include "eval/parameters.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 #include "search/search_settings.h"
 

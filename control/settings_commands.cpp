@@ -12,7 +12,7 @@
 #include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/game_state.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 #include "search/previous_search.h"
 #include "search/search_settings.h"

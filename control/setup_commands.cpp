@@ -16,7 +16,7 @@
 #include "control/directories.h"
 #include "control/setup_settings.h"
 #include "control/tablebase_calls.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/platform.h"
 #include "search/hash_table.h"

@@ -18,7 +18,7 @@
 #include "control/line_reader.h"
 #include "control/search_output.h"
 #include "control/setup_settings.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 #include "search/iterate.h"
 #include "search/search_settings.h"

@@ -8,7 +8,7 @@
 #include "book_fixtures.h"
 #include "control/commands.h"
 #include "control/directories.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "test_support.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "book/learn_files.h"
 #include "control/commands.h"
 #include "control/directories.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "learn_fixtures.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "board/movegen.h"
 #include "book/book.h"
 #include "control/commands.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "learn_fixtures.h"
 #include "search/iterate.h"
 #include "search/prepare.h"

@@ -21,7 +21,7 @@
 #include "control/game_state.h"
 #include "control/line_reader.h"
 #include "control/search_output.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "output/output.h"
 
 // A fresh directory that is removed with everything in it.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "common/shared_state.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "pgn_files.h"
 #include "test_support.h"
 

@@ -31,7 +31,7 @@
 #include "common/shared_state.h"
 #include "control/commands.h"
 #include "control/setup_settings.h"
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 #include "solver/attached_tables.h"
 #include "solver/retrograde.h"
 #include "solver/solver_board.h"

@@ -1,4 +1,4 @@
-#include "control/tokenizer.h"
+#include "input/tokenizer.h"
 
 #include <gtest/gtest.h>
 
