@@ -5,7 +5,7 @@
 #include "board/board.h"
 #include "common/shared_state.h"
 #include "control/control.h"
-#include "control/file_lines.h"
+#include "input/file_lines.h"
 #include "tools/suite_run.h"
 #include "tools/test_suite.h"
 #include "tools/tool_run.h"

@@ -6,8 +6,8 @@
 #include "board/board.h"
 #include "common/shared_state.h"
 #include "control/control.h"
-#include "control/file_lines.h"
 #include "eval/static_eval.h"
+#include "input/file_lines.h"
 #include "search/search.h"
 #include "tools/tool_run.h"
 

@@ -9,7 +9,7 @@
 #include "control/command_handlers.h"
 #include "control/command_table.h"
 #include "control/control.h"
-#include "control/file_lines.h"
+#include "input/file_lines.h"
 #include "tools/suite_run.h"
 #include "tools/tool_run.h"
 

@@ -1,4 +1,4 @@
-#include "control/file_lines.h"
+#include "input/file_lines.h"
 
 #include <cstring>
 

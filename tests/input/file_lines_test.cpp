@@ -1,6 +1,6 @@
 // The line reader of text files (test suites, evtest files, scripts): what
 // a line becomes, which lines are refused, and the messages.
-#include "control/file_lines.h"
+#include "input/file_lines.h"
 
 #include <gtest/gtest.h>
 
