@@ -5,8 +5,6 @@ int predicted = 0;
 Move opponent_last_move = 0;
 Move ponder_move = 0;
 
-int xboard_protocol = 0;
-
 int new_game_requested = 0;
 int game_in_progress = 0;
 int game_finished = 0;

@@ -6,6 +6,7 @@
 #include "common/move.h"
 #include "common/position.h"
 #include "control/game_tags.h"
+#include "input/protocol.h"
 
 // Analyze mode is running.
 extern int analysis_mode;
@@ -15,8 +16,7 @@ extern int predicted;
 extern Move opponent_last_move;
 extern Move ponder_move;
 
-// An xboard/winboard interface drives the engine.
-extern int xboard_protocol;
+// Whether an xboard/winboard interface drives the engine: input/protocol.h.
 
 // "new" was given; the game loop starts the new game at its next pass.
 extern int new_game_requested;

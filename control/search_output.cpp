@@ -19,7 +19,6 @@ int kibitz_level = 0;
 int tell_channel = 0;
 char tell_title[32] = "";
 int post_thinking = 0;
-int ics_protocol = 0;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/search_block.h"
+#include "input/protocol.h"
 
 // Kinds of ReportThinking and PrintVariation lines.
 inline constexpr int kReportMate = 1;
@@ -21,8 +22,6 @@ extern int tell_channel;
 extern char tell_title[32];
 // xboard thinking lines are printed.
 extern int post_thinking;
-// Chess-server mode: every chat line begins with "*".
-extern int ics_protocol;
 
 // Prints pv (type 5 end of iteration, 6 new best move) with wtm to move at
 // the root; the block is left as it was.
