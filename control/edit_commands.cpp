@@ -15,8 +15,8 @@
 #include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/game_state.h"
-#include "control/line_reader.h"
 #include "control/position_commands.h"
+#include "input/line_reader.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
 

@@ -6,7 +6,7 @@
 // and stays in input_line for the game loop to execute afterwards.
 #pragma once
 
-#include "control/line_reader.h"
+#include "input/line_reader.h"
 
 // What the input during a search left for the game loop and analyze mode.
 enum PonderOutcomeCode : int {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "board/notation.h"
-#include "control/line_reader.h"
+#include "input/line_reader.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
 

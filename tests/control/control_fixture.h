@@ -19,8 +19,8 @@
 #include "common/shared_state.h"
 #include "control/commands.h"
 #include "control/game_state.h"
-#include "control/line_reader.h"
 #include "control/search_output.h"
+#include "input/line_reader.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "control/commands.h"
-#include "control/line_reader.h"
 #include "game_fixture.h"
+#include "input/line_reader.h"
 #include "platform/io.h"
 #include "search/previous_search.h"
 #include "search/search_settings.h"

@@ -1,4 +1,4 @@
-#include "control/line_reader.h"
+#include "input/line_reader.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/game_state.h"
-#include "control/search_output.h"
+#include "input/protocol.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/io.h"
