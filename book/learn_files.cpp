@@ -5,7 +5,7 @@
 
 #include "book/book_record.h"
 #include "control/game_state.h"
-#include "control/game_tags.h"
+#include "game/game_tags.h"
 #include "output/output.h"
 
 FILE* book_learn_stream = nullptr;

@@ -5,7 +5,7 @@
 
 #include "common/move.h"
 #include "common/position.h"
-#include "control/game_tags.h"
+#include "game/game_tags.h"
 #include "input/protocol.h"
 
 // Analyze mode is running.
@@ -64,7 +64,7 @@ extern int opponent_time_spent;
 extern char hint_text[512];
 extern int pondered_score;
 
-// The game's PGN tags (players, result) are in control/game_tags.h.
+// The game's PGN tags (players, result) are in game/game_tags.h.
 inline constexpr int kGameTagSize = kTagTextSize;
 
 // Written with moves and game events to ring the terminal's bell; 0 rings

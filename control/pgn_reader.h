@@ -21,7 +21,7 @@
 
 #include "common/move.h"
 #include "common/search_block.h"
-#include "control/game_tags.h"
+#include "game/game_tags.h"
 
 inline constexpr int kPgnLineSize = 512;
 inline constexpr int kMaxPgnLineLength = kPgnLineSize - 1;

@@ -16,7 +16,7 @@
 #include "book/book_sort.h"
 #include "book_fixtures.h"
 #include "control/directories.h"
-#include "control/game_tags.h"
+#include "game/game_tags.h"
 #include "output/output.h"
 #include "test_support.h"
 

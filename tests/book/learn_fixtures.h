@@ -19,8 +19,8 @@
 #include "common/shared_state.h"
 #include "control/game_record.h"
 #include "control/game_state.h"
-#include "control/game_tags.h"
 #include "control/player_lists.h"
+#include "game/game_tags.h"
 #include "search/hash_table.h"
 #include "test_support.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "book/book_file.h"
-#include "control/game_tags.h"
 #include "control/player_lists.h"
 #include "control/startup.h"
 #include "control_fixture.h"
+#include "game/game_tags.h"
 #include "settings_snapshot.h"
 
 namespace {

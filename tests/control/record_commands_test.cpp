@@ -12,9 +12,9 @@
 #include "board/make_move.h"
 #include "control/directories.h"
 #include "control/game_record.h"
-#include "control/game_tags.h"
 #include "control/pgn_reader.h"
 #include "control_fixture.h"
+#include "game/game_tags.h"
 #include "pgn_files.h"
 #include "test_support.h"
 

@@ -10,9 +10,9 @@
 
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
-#include "control/game_tags.h"
 #include "control/input.h"
 #include "control_fixture.h"
+#include "game/game_tags.h"
 #include "search/hash_table.h"
 #include "search/iterate.h"
 #include "search/search.h"

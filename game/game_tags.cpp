@@ -1,4 +1,4 @@
-#include "control/game_tags.h"
+#include "game/game_tags.h"
 
 #include <cstring>
 #include <ctime>
