@@ -8,7 +8,7 @@
 #include "book/book_file.h"
 #include "book/book_settings.h"
 #include "book/book_streams.h"
-#include "control/directories.h"
+#include "game/directories.h"
 #include "output/output.h"
 
 namespace {

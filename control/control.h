@@ -10,7 +10,6 @@
 #pragma once
 
 #include "control/commands.h"
-#include "control/directories.h"
 #include "control/game_record.h"
 #include "control/game_state.h"
 #include "control/input.h"
@@ -23,6 +22,7 @@
 #include "control/speech.h"
 #include "control/startup.h"
 #include "control/user_files.h"
+#include "game/directories.h"
 #include "game/game_tags.h"
 #include "input/line_reader.h"
 #include "input/tokenizer.h"

@@ -9,7 +9,7 @@
 #include "board/notation.h"
 #include "common/shared_state.h"
 #include "control/commands.h"
-#include "control/directories.h"
+#include "game/directories.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/io.h"

@@ -1,9 +1,9 @@
 // Olvane: a chess engine for the console, xboard/winboard and chess servers.
 #include "common/shared_state.h"
-#include "control/directories.h"
 #include "control/game_loop.h"
 #include "control/game_state.h"
 #include "control/startup.h"
+#include "game/directories.h"
 #include "input/line_reader.h"
 #include "platform/io.h"
 #include "platform/platform.h"

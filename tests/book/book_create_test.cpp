@@ -15,7 +15,7 @@
 #include "book/book.h"
 #include "book/book_sort.h"
 #include "book_fixtures.h"
-#include "control/directories.h"
+#include "game/directories.h"
 #include "game/game_tags.h"
 #include "output/output.h"
 #include "test_support.h"

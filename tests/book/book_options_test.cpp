@@ -7,7 +7,7 @@
 #include "book/book.h"
 #include "book_fixtures.h"
 #include "control/commands.h"
-#include "control/directories.h"
+#include "game/directories.h"
 #include "input/tokenizer.h"
 #include "test_support.h"
 

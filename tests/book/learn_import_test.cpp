@@ -15,7 +15,7 @@
 #include "book/import_input.h"
 #include "book/learn_files.h"
 #include "control/commands.h"
-#include "control/directories.h"
+#include "game/directories.h"
 #include "input/tokenizer.h"
 #include "learn_fixtures.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "control/directories.h"
 #include "control/startup.h"
 #include "control_fixture.h"
+#include "game/directories.h"
 #include "test_support.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "control/directories.h"
 #include "control/setup_settings.h"
 #include "control/tablebase_calls.h"
 #include "control_fixture.h"
+#include "game/directories.h"
 #include "platform/platform.h"
 #include "search/hash_table.h"
 #include "search/time_control.h"

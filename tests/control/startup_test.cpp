@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/shared_state.h"
-#include "control/directories.h"
 #include "control/search_output.h"
 #include "control_fixture.h"
+#include "game/directories.h"
 
 namespace {
 

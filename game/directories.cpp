@@ -1,4 +1,4 @@
-#include "control/directories.h"
+#include "game/directories.h"
 
 #include <cstdlib>
 #include <cstring>
