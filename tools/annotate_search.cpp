@@ -8,7 +8,7 @@
 #include "board/board.h"
 #include "common/shared_state.h"
 #include "control/control.h"
-#include "control/pgn_reader.h"
+#include "game/pgn_reader.h"
 #include "search/iterate.h"
 #include "search/root.h"
 #include "search/search.h"

@@ -11,10 +11,10 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "control/game_record.h"
-#include "control/pgn_reader.h"
 #include "control_fixture.h"
 #include "game/directories.h"
 #include "game/game_tags.h"
+#include "game/pgn_reader.h"
 #include "pgn_files.h"
 #include "test_support.h"
 

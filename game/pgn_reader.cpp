@@ -1,4 +1,4 @@
-#include "control/pgn_reader.h"
+#include "game/pgn_reader.h"
 
 #include <cctype>
 #include <climits>

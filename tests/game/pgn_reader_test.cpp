@@ -1,4 +1,4 @@
-#include "control/pgn_reader.h"
+#include "game/pgn_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "common/shared_state.h"
+#include "control/pgn_files.h"
 #include "input/tokenizer.h"
-#include "pgn_files.h"
 #include "test_support.h"
 
 namespace {
