@@ -17,9 +17,9 @@
 #include "book/book_streams.h"
 #include "book/learn_files.h"
 #include "common/shared_state.h"
-#include "control/game_record.h"
 #include "control/game_state.h"
 #include "control/player_lists.h"
+#include "game/game_record.h"
 #include "output/output.h"
 
 int exit_search_values[kExitSearches + 1];

@@ -10,7 +10,6 @@
 #pragma once
 
 #include "control/commands.h"
-#include "control/game_record.h"
 #include "control/game_state.h"
 #include "control/input.h"
 #include "control/personality.h"
@@ -22,6 +21,7 @@
 #include "control/startup.h"
 #include "control/user_files.h"
 #include "game/directories.h"
+#include "game/game_record.h"
 #include "game/game_tags.h"
 #include "game/pgn_reader.h"
 #include "input/line_reader.h"

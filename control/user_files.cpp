@@ -1,6 +1,6 @@
 #include "control/user_files.h"
 
-#include "control/game_record.h"
+#include "game/game_record.h"
 #include "output/output.h"
 #include "platform/io.h"
 

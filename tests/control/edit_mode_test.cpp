@@ -12,8 +12,8 @@
 #include "board/fen.h"
 #include "board/move_lists.h"
 #include "control/command_handlers.h"
-#include "control/game_record.h"
 #include "control_fixture.h"
+#include "game/game_record.h"
 #include "search/previous_search.h"
 #include "test_support.h"
 

@@ -12,10 +12,11 @@
 #include "board/make_move.h"
 #include "board/notation.h"
 #include "common/shared_state.h"
-#include "control/game_record.h"
 #include "control/game_state.h"
+#include "control/log_files.h"
 #include "control_fixture.h"
 #include "game/directories.h"
+#include "game/game_record.h"
 #include "search/search_settings.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "control/game_record.h"
+#include "game/game_record.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "control/log_files.h"
 #include "control/startup.h"
 #include "control_fixture.h"
 #include "game/directories.h"

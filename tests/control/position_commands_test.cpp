@@ -14,11 +14,11 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "board/move_lists.h"
-#include "control/game_record.h"
 #include "control/position_commands.h"
 #include "control/tablebase_calls.h"
 #include "control_fixture.h"
 #include "eval/eval.h"
+#include "game/game_record.h"
 #include "search/previous_search.h"
 #include "test_support.h"
 

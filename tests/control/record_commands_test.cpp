@@ -10,9 +10,9 @@
 
 #include "board/fen.h"
 #include "board/make_move.h"
-#include "control/game_record.h"
 #include "control_fixture.h"
 #include "game/directories.h"
+#include "game/game_record.h"
 #include "game/game_tags.h"
 #include "game/pgn_reader.h"
 #include "pgn_files.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "control/game_record.h"
+#include "game/game_record.h"
 #include "game_fixture.h"
 #include "settings_snapshot.h"
 

@@ -1,5 +1,6 @@
 // The numbered log and game-record files, and the two operations on the
-// record that are not part of the game loop.
+// record that are not part of the game loop. Which pair is open, from
+// start-up to the end, is control/log_files.h.
 //
 // Each game leaves log.NNN (a copy of the output and of the lines read) and
 // game.NNN (its moves in 10-byte slots: SAN right-aligned in nine
@@ -9,7 +10,7 @@
 // moves past the game's end.
 // Both files of a new pair are created exclusively: a pair that exists is
 // never overwritten, and two engines in one directory never take the same
-// number. With no number free the game is kept in an unnamed temporary file.
+// number.
 #pragma once
 
 #include <cstdio>
@@ -40,14 +41,6 @@ int CreateLogPair(const char* directory, int first, FILE** log, FILE** game);
 
 // The first number from 1 whose log file does not exist; 300 when all do.
 int FirstFreeLogNumber(const char* directory);
-
-// Start-up: a new pair; with continue_flag the last pair is reopened (the
-// log for appending) and its game replayed by "reset".
-void OpenLogFilesAtStartup(int continue_flag);
-// A new game after moves: the next pair, or the current game file emptied
-// when no log is open.
-void StartNextLogFiles();
-void CloseLogFiles();
 
 // The slot of the half-move of side wtm at move move_number.
 inline int GameRecordSlot(int move_number, int wtm) {
