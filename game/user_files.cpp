@@ -1,4 +1,4 @@
-#include "control/user_files.h"
+#include "game/user_files.h"
 
 #include "game/game_record.h"
 #include "output/output.h"
