@@ -6,11 +6,11 @@
 #include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/game_state.h"
-#include "control/search_output.h"
 #include "input/line_reader.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/io.h"
+#include "search/search_output.h"
 
 int personality_loading = 0;
 

@@ -15,7 +15,6 @@
 #include "control/personality.h"
 #include "control/player_lists.h"
 #include "control/position_commands.h"
-#include "control/search_output.h"
 #include "control/setup_settings.h"
 #include "control/speech.h"
 #include "control/startup.h"
@@ -27,3 +26,4 @@
 #include "input/line_reader.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
+#include "search/search_output.h"

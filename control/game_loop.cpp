@@ -19,7 +19,6 @@
 #include "control/game_state.h"
 #include "control/input.h"
 #include "control/ponder.h"
-#include "control/search_output.h"
 #include "control/speech.h"
 #include "control/startup.h"
 #include "game/game_record.h"
@@ -30,6 +29,7 @@
 #include "search/draws.h"
 #include "search/iterate.h"
 #include "search/previous_search.h"
+#include "search/search_output.h"
 #include "search/search_settings.h"
 #include "search/time_control.h"
 

@@ -12,11 +12,11 @@
 #include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/game_state.h"
-#include "control/search_output.h"
 #include "game/game_record.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/platform.h"
+#include "search/search_output.h"
 
 int ponder_outcome = kNothingRelevant;
 int move_number_ahead = 0;

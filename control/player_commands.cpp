@@ -17,13 +17,13 @@
 #include "control/game_state.h"
 #include "control/personality.h"
 #include "control/player_lists.h"
-#include "control/search_output.h"
 #include "control/startup.h"
 #include "eval/parameters.h"
 #include "game/directories.h"
 #include "game/game_tags.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
+#include "search/search_output.h"
 #include "search/search_settings.h"
 
 std::array<PlayerSlots, kPlayerListCount> player_lists;

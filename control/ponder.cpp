@@ -13,7 +13,6 @@
 #include "control/commands.h"
 #include "control/game_state.h"
 #include "control/input.h"
-#include "control/search_output.h"
 #include "control/speech.h"
 #include "eval/parameters.h"
 #include "game/game_record.h"
@@ -24,6 +23,7 @@
 #include "search/hash_table.h"
 #include "search/iterate.h"
 #include "search/previous_search.h"
+#include "search/search_output.h"
 #include "search/search_settings.h"
 #include "search/time_control.h"
 

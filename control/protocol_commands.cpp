@@ -9,11 +9,11 @@
 #include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/game_state.h"
-#include "control/search_output.h"
 #include "control/startup.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/platform.h"
+#include "search/search_output.h"
 
 namespace {
 

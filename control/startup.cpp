@@ -15,7 +15,6 @@
 #include "control/commands.h"
 #include "control/game_state.h"
 #include "control/log_files.h"
-#include "control/search_output.h"
 #include "eval/eval.h"
 #include "game/directories.h"
 #include "game/game_record.h"
@@ -25,6 +24,7 @@
 #include "platform/io.h"
 #include "search/previous_search.h"
 #include "search/search.h"
+#include "search/search_output.h"
 #include "search/search_settings.h"
 
 namespace {

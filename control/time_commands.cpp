@@ -15,12 +15,12 @@
 #include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/game_state.h"
-#include "control/search_output.h"
 #include "control/setup_settings.h"
 #include "input/line_reader.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
 #include "search/iterate.h"
+#include "search/search_output.h"
 #include "search/search_settings.h"
 #include "search/time_control.h"
 

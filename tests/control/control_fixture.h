@@ -19,10 +19,10 @@
 #include "common/shared_state.h"
 #include "control/commands.h"
 #include "control/game_state.h"
-#include "control/search_output.h"
 #include "input/line_reader.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
+#include "search/search_output.h"
 
 // A fresh directory that is removed with everything in it.
 class TempDirectory {

@@ -12,10 +12,10 @@
 #include "common/shared_state.h"
 #include "control/game_state.h"
 #include "control/player_lists.h"
-#include "control/search_output.h"
 #include "eval/parameters.h"
 #include "eval/pawn_tables.h"
 #include "game/directories.h"
+#include "search/search_output.h"
 #include "search/search_settings.h"
 
 // Every row's values in row order; a row without values has none.

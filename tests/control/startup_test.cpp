@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/shared_state.h"
-#include "control/search_output.h"
 #include "control_fixture.h"
 #include "game/directories.h"
+#include "search/search_output.h"
 
 namespace {
 

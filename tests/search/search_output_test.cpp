@@ -1,4 +1,4 @@
-#include "control/search_output.h"
+#include "search/search_output.h"
 
 #include <gtest/gtest.h>
 

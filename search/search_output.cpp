@@ -1,4 +1,4 @@
-#include "control/search_output.h"
+#include "search/search_output.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include "common/atomic_word.h"
 #include "common/score.h"
 #include "common/shared_state.h"
-#include "control/game_state.h"
+#include "input/protocol.h"
 #include "output/output.h"
 #include "search/hash_table.h"
 
