@@ -11,7 +11,6 @@
 #include "book/book_create.h"
 #include "book/book_file.h"
 #include "book/book_learn.h"
-#include "book/book_progress.h"
 #include "book/book_settings.h"
 #include "book/book_streams.h"
 #include "book/learn_files.h"
@@ -19,6 +18,7 @@
 #include "book/position_learn.h"
 #include "common/move.h"
 #include "common/search_block.h"
+#include "search/game_facts.h"
 
 // Chooses a book move for block's position with wtm to move; root_list_ready
 // 1 means the caller filled the root list itself, and the book is skipped.

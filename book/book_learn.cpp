@@ -13,7 +13,6 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "book/book_file.h"
-#include "book/book_progress.h"
 #include "book/book_streams.h"
 #include "book/learn_files.h"
 #include "common/shared_state.h"
@@ -21,6 +20,7 @@
 #include "control/player_lists.h"
 #include "game/game_record.h"
 #include "output/output.h"
+#include "search/game_facts.h"
 
 int exit_search_values[kExitSearches + 1];
 int exit_search_depths[kExitSearches + 1];

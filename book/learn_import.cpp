@@ -12,7 +12,6 @@
 #include "board/make_move.h"
 #include "board/notation.h"
 #include "book/book_learn.h"
-#include "book/book_progress.h"
 #include "book/book_streams.h"
 #include "book/import_input.h"
 #include "book/learn_files.h"
@@ -27,6 +26,7 @@
 #include "game/pgn_reader.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
+#include "search/game_facts.h"
 #include "search/hash_table.h"
 
 namespace {

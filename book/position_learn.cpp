@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "book/book_progress.h"
 #include "book/book_record.h"
 #include "book/learn_files.h"
 #include "common/score.h"
 #include "common/shared_state.h"
 #include "control/game_state.h"
 #include "output/output.h"
+#include "search/game_facts.h"
 #include "search/hash_table.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <initializer_list>
 
 #include "board/fen.h"
-#include "book/book_progress.h"
 #include "common/shared_state.h"
 #include "control/command_handlers.h"
 #include "control/commands.h"
@@ -19,6 +18,7 @@
 #include "input/line_reader.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
+#include "search/game_facts.h"
 
 namespace {
 

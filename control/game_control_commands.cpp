@@ -7,7 +7,6 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "board/notation.h"
-#include "book/book_progress.h"
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
 #include "control/book_calls.h"
@@ -22,6 +21,7 @@
 #include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/io.h"
+#include "search/game_facts.h"
 #include "search/parallel/idle_loop.h"
 #include "search/previous_search.h"
 

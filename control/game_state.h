@@ -1,4 +1,4 @@
-// State of the game that the search, the game loop and the commands share.
+// State of the game that the game loop and the commands share.
 #pragma once
 
 #include <vector>
@@ -7,13 +7,12 @@
 #include "common/position.h"
 #include "game/game_tags.h"
 #include "input/protocol.h"
+#include "search/game_facts.h"
 
-// Analyze mode is running.
-extern int analysis_mode;
-// Opponent moves the engine predicted.
-extern int predicted;
-// The opponent's last move, and the move the engine ponders on.
-extern Move opponent_last_move;
+// Analyze mode, the predicted moves, the opponent's last move and the moves
+// since the book are read by the search: search/game_facts.h.
+
+// The move the engine ponders on.
 extern Move ponder_move;
 
 // Whether an xboard/winboard interface drives the engine: input/protocol.h.

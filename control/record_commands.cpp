@@ -8,7 +8,6 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "board/notation.h"
-#include "book/book_progress.h"
 #include "common/shared_state.h"
 #include "control/command_handlers.h"
 #include "control/commands.h"
@@ -23,6 +22,7 @@
 #include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/io.h"
+#include "search/game_facts.h"
 #include "search/previous_search.h"
 
 namespace {

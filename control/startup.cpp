@@ -8,7 +8,6 @@
 #include <string>
 
 #include "board/board.h"
-#include "book/book_progress.h"
 #include "book/book_settings.h"
 #include "common/shared_state.h"
 #include "control/book_calls.h"
@@ -22,6 +21,7 @@
 #include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/io.h"
+#include "search/game_facts.h"
 #include "search/previous_search.h"
 #include "search/search.h"
 #include "search/search_output.h"

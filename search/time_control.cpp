@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "book/book_progress.h"
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
-#include "control/game_state.h"
 #include "output/output.h"
 #include "platform/platform.h"
+#include "search/game_facts.h"
 #include "search/search_settings.h"
 #include "tools/annotate.h"
 

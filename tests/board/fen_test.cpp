@@ -9,10 +9,10 @@
 #include "board/hash_keys.h"
 #include "board/make_move.h"
 #include "board/masks.h"
-#include "book/book_progress.h"
 #include "common/shared_state.h"
 #include "move_lists.h"
 #include "output/output.h"
+#include "search/game_facts.h"
 #include "search/previous_search.h"
 #include "test_support.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "book/book_progress.h"
 #include "common/shared_state.h"
 #include "control/command_handlers.h"
 #include "control_fixture.h"
+#include "search/game_facts.h"
 #include "search/iterate.h"
 #include "search/search_settings.h"
 #include "search/time_control.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "book/book_progress.h"
 #include "common/shared_state.h"
 #include "control/game_state.h"
 #include "platform/platform.h"
+#include "search/game_facts.h"
 #include "search/search_settings.h"
 #include "test_support.h"
 

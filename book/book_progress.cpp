@@ -1,3 +1,0 @@
-#include "book/book_progress.h"
-
-int moves_since_book = 0;
