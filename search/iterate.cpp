@@ -24,9 +24,9 @@
 #include "search/root.h"
 #include "search/search_output.h"
 #include "search/search_settings.h"
+#include "search/solutions.h"
 #include "search/time_control.h"
 #include "tablebase/tablebase.h"
-#include "tools/test_suite.h"
 
 namespace {
 

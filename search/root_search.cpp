@@ -18,7 +18,6 @@
 #include "search/search_output.h"
 #include "search/search_settings.h"
 #include "search/time_control.h"
-#include "tools/annotate.h"
 
 namespace {
 

@@ -23,6 +23,7 @@ int tournament_play = 0;
 int tb_probe_active = 0;
 int tb_root_draw = 0;
 int tb_root_search_all = 0;
+int annotating = 0;
 int played_from_book = 0;
 int previous_result = 0;
 

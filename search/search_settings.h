@@ -50,6 +50,9 @@ extern int tournament_play;
 extern int tb_probe_active;
 extern int tb_root_draw;
 extern int tb_root_search_all;
+// Non-zero while the annotator searches a game's positions: a root with a
+// single legal move is searched all the same.
+extern int annotating;
 // The last search returned a book move.
 extern int played_from_book;
 // The value of the last search: the centre of the first aspiration window.

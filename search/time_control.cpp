@@ -10,7 +10,6 @@
 #include "platform/platform.h"
 #include "search/game_facts.h"
 #include "search/search_settings.h"
-#include "tools/annotate.h"
 
 namespace {
 

@@ -20,8 +20,6 @@
 #include "tools/annotate_run.h"
 #include "tools/tool_run.h"
 
-int annotating = 0;
-
 namespace {
 
 struct Arguments {

@@ -9,9 +9,7 @@
 #pragma once
 
 #include "common/search_block.h"
-
-// Non-zero while the annotator searches a game's positions.
-extern int annotating;
+#include "search/search_settings.h"
 
 // "annotate", "annotateh", "annotatet": reads the command word and its
 // arguments from input_line.

@@ -7,8 +7,10 @@
 #include "book/book.h"
 #include "common/shared_state.h"
 #include "control/control.h"
-#include "tools/test_suite.h"
+#include "search/solutions.h"
 #include "tools/tool_run.h"
+
+int suite_exitcnt = 99;
 
 namespace {
 

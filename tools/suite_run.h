@@ -16,6 +16,10 @@ struct SuiteRun {
   double depth_sum;
 };
 
+// The value exitcnt takes during the suites: the "test" command's second
+// argument, kept for later suites.
+extern int suite_exitcnt;
+
 // Runs the EPD lines of file, from where it stands.
 void RunEpdLines(FILE* file, const char* path);
 

@@ -13,12 +13,6 @@
 #include "tools/suite_run.h"
 #include "tools/tool_run.h"
 
-Move solution_moves[kMaxSolutions] = {};
-int solution_count = 0;
-int avoid_mode = 0;
-int exitcnt = 99;
-int suite_exitcnt = 99;
-
 namespace {
 
 // Script lines are split at blanks and ';' alone.

@@ -6,7 +6,7 @@
 #include "platform/io.h"
 #include "search/iterate.h"
 #include "search/search.h"
-#include "tools/test_suite.h"
+#include "search/solutions.h"
 
 namespace {
 
