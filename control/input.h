@@ -1,9 +1,10 @@
 // Input that arrives while thread 0 searches.
 //
-// The search polls at its time checks and hands each waiting line here: a
-// status request is answered, the predicted move lets the ponder search go
-// on as the real one, and a command that needs the search stopped stops it
-// and stays in input_line for the game loop to execute afterwards.
+// The search polls at its time checks and hands each waiting line here,
+// through its hooks (search/search_hooks.h): a status request is answered,
+// the predicted move lets the ponder search go on as the real one, and a
+// command that needs the search stopped stops it and stays in input_line
+// for the game loop to execute afterwards.
 #pragma once
 
 #include "input/line_reader.h"

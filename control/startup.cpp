@@ -8,11 +8,13 @@
 #include <string>
 
 #include "board/board.h"
+#include "book/book.h"
 #include "book/book_settings.h"
 #include "common/shared_state.h"
 #include "control/book_calls.h"
 #include "control/commands.h"
 #include "control/game_state.h"
+#include "control/input.h"
 #include "control/log_files.h"
 #include "eval/eval.h"
 #include "game/directories.h"
@@ -24,6 +26,7 @@
 #include "search/game_facts.h"
 #include "search/previous_search.h"
 #include "search/search.h"
+#include "search/search_hooks.h"
 #include "search/search_output.h"
 #include "search/search_settings.h"
 
@@ -157,6 +160,7 @@ void ForgetOldPosition() {
 
 void ConnectHooks() {
   new_position_action = ForgetOldPosition;
+  search_hooks = {ProcessInputWhileSearching, SelectBookMove, PreloadLearnedPositions};
 }
 
 void BuildGlobalTables() {

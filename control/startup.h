@@ -21,7 +21,9 @@ void BuildGlobalTables();
 void AllocateSearchTables();
 
 // Fills the hooks through which the lower floors call up into the higher
-// ones: what a new position makes the search and the book forget. The
+// ones: what a new position makes the search and the book forget, and what
+// the search hands up while it runs (waiting input, the book at the root,
+// the learned positions for the table). The
 // program's start-up and StartEngineWithoutFiles run it first, so that
 // the engine, the tools and the tests behave alike.
 void ConnectHooks();

@@ -6,11 +6,12 @@
 #include "common/atomic_word.h"
 #include "common/score.h"
 #include "common/shared_state.h"
-#include "control/input.h"
+#include "input/line_reader.h"
 #include "search/hash_table.h"
 #include "search/move_select.h"
 #include "search/parallel/split.h"
 #include "search/quiescence.h"
+#include "search/search_hooks.h"
 #include "search/search_settings.h"
 #include "search/time_control.h"
 #include "tablebase/tablebase.h"
@@ -24,7 +25,7 @@ bool CheckTimeAndInput(SearchBlock* block, int ply) {
   if (--block->nodes_to_check > 0) return false;
   const int threads = shared->threads_wanted > 1 ? shared->threads_wanted : 1;
   block->nodes_to_check = shared->nodes_per_check / threads;
-  if (PollInput()) ProcessInputWhileSearching(ply);
+  if (PollInput()) search_hooks.process_waiting_input(ply);
   if (ShouldStopSearch(block, 0)) {
     StoreRelaxed(shared->time_up, LoadRelaxed(shared->time_up) + 1);
     StoreRelaxed(shared->halt_search, 1);
@@ -198,7 +199,7 @@ int SplitRemainingMoves(SearchBlock* block, int* alpha, int beta, int wtm, int d
   if (!TrySplitAtNode(block)) return 0;
   *done = true;
   if (SearchStopped(block)) return 0;
-  if (block->worker_id == 0 && PollInput()) ProcessInputWhileSearching(ply);
+  if (block->worker_id == 0 && PollInput()) search_hooks.process_waiting_input(ply);
   const int value = block->split_best;
   if (value <= *alpha) {
     *done = false;

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "book/position_learn.h"
 #include "common/atomic_word.h"
 #include "common/node_memory.h"
 #include "common/shared_state.h"
 #include "output/output.h"
+#include "search/search_hooks.h"
 #include "search/search_settings.h"
 
 HashBucket* hash_table = nullptr;
@@ -316,7 +316,7 @@ int ResizeHashTable(int64_t bytes) {
   hash_bits = LargestPowerOfTwoBits(bytes / static_cast<int64_t>(sizeof(HashBucket)));
   AllocateTranspositionTable();
   InvalidateHashScores(1);
-  PreloadLearnedPositions();
+  search_hooks.preload_learned_positions();
   PrintTableMemory();
   return 1;
 }

@@ -9,7 +9,6 @@
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/notation.h"
-#include "book/book.h"
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
 #include "eval/parameters.h"
@@ -22,6 +21,7 @@
 #include "search/prepare.h"
 #include "search/previous_search.h"
 #include "search/root.h"
+#include "search/search_hooks.h"
 #include "search/search_output.h"
 #include "search/search_settings.h"
 #include "search/solutions.h"
@@ -372,7 +372,7 @@ void StartIterations(SearchBlock* block, int wtm, int search_type) {
   // Before every search, once its own limits say whether it may use them,
   // and after any clearing: learned positions are always in the table near
   // the book. The tools keep tables of their own.
-  if (!suppress_hash_clearing) PreloadLearnedPositions();
+  if (!suppress_hash_clearing) search_hooks.preload_learned_positions();
   s.current_iteration = previous_pv.depth_found > 1 ? previous_pv.depth_found + 1 : 1;
   PrintMasked(kDisplayChanges | kDisplayVariation,
               "              depth   time  score   variation (%d)\n", s.current_iteration);
@@ -432,7 +432,7 @@ int RunIterativeDeepening(int wtm, int search_type, int root_list_ready) {
   SearchBlock* block = s.block_table[0];
   Prepare(block, wtm);
   const int tablebase_stop = TablebaseStopAllowed(block);
-  if (!s.book_search && SelectBookMove(block, wtm, root_list_ready)) {
+  if (!s.book_search && search_hooks.select_book_move(block, wtm, root_list_ready)) {
     played_from_book = 1;
     s.settled_value = s.best_value = 0;
     block->best_line[0] = block->best_line[1];

@@ -7,7 +7,7 @@
 #include "board/notation.h"
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
-#include "control/input.h"
+#include "input/line_reader.h"
 #include "output/output.h"
 #include "platform/platform.h"
 #include "search/alpha_beta.h"
@@ -15,6 +15,7 @@
 #include "search/parallel/split.h"
 #include "search/quiescence.h"
 #include "search/root.h"
+#include "search/search_hooks.h"
 #include "search/search_output.h"
 #include "search/search_settings.h"
 #include "search/time_control.h"
@@ -90,7 +91,7 @@ RootSplitOutcome SplitRoot(SearchBlock* block, int* alpha, int beta, int wtm, in
   block->split_no_recapture = 0;
   if (!TrySplitAtNode(block)) return kRootSplitNone;
   if (SearchStopped(block)) return kRootSplitStopped;
-  if (block->worker_id == 0 && PollInput()) ProcessInputWhileSearching(1);
+  if (block->worker_id == 0 && PollInput()) search_hooks.process_waiting_input(1);
   *value = block->split_best;
   if (*value >= beta) {
     UpdateKillersHistory(block, 1, depth, wtm, block->split_best_move);

@@ -5,12 +5,13 @@
 
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
-#include "control/input.h"
+#include "input/line_reader.h"
 #include "output/output.h"
 #include "platform/platform.h"
 #include "platform/threads.h"
 #include "search/parallel/smp_stats.h"
 #include "search/parallel/split.h"
+#include "search/search_hooks.h"
 #include "search/time_control.h"
 
 namespace {
@@ -54,7 +55,7 @@ SearchBlock* TakePublishedWork(int thread) {
 }
 
 void CheckClockWhileWaiting(SearchBlock* waited) {
-  if (PollInput()) ProcessInputWhileSearching(waited->split_ply);
+  if (PollInput()) search_hooks.process_waiting_input(waited->split_ply);
   if (LoadRelaxed(shared->halt_search)) return;
   // The helpers add their counts into the waited block under its lock.
   AcquireSpinLock(waited->block_lock);
