@@ -29,6 +29,7 @@
 #include "search/search_hooks.h"
 #include "search/search_output.h"
 #include "search/search_settings.h"
+#include "search/split_search.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ void ForgetOldPosition() {
 void ConnectHooks() {
   new_position_action = ForgetOldPosition;
   search_hooks = {ProcessInputWhileSearching, SelectBookMove, PreloadLearnedPositions};
+  idle_loop_hooks = {SearchSplitBlock, CheckClockWhileWaiting};
 }
 
 void BuildGlobalTables() {

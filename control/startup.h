@@ -23,7 +23,8 @@ void AllocateSearchTables();
 // Fills the hooks through which the lower floors call up into the higher
 // ones: what a new position makes the search and the book forget, and what
 // the search hands up while it runs (waiting input, the book at the root,
-// the learned positions for the table). The
+// the learned positions for the table), and the search that the idle loop
+// of the parallel search runs for its threads. The
 // program's start-up and StartEngineWithoutFiles run it first, so that
 // the engine, the tools and the tests behave alike.
 void ConnectHooks();

@@ -5,14 +5,24 @@
 
 #include "common/atomic_word.h"
 #include "common/shared_state.h"
-#include "input/line_reader.h"
 #include "output/output.h"
 #include "platform/platform.h"
 #include "platform/threads.h"
 #include "search/parallel/smp_stats.h"
-#include "search/parallel/split.h"
-#include "search/search_hooks.h"
-#include "search/time_control.h"
+#include "search/parallel/thread_blocks.h"
+
+namespace {
+
+// A helper handed no search searches nothing: alpha stands.
+int SearchNothing(SearchBlock* block) {
+  return block->split_alpha;
+}
+
+void CheckNothing(SearchBlock*) {}
+
+}  // namespace
+
+IdleLoopHooks idle_loop_hooks = {SearchNothing, CheckNothing};
 
 namespace {
 
@@ -54,19 +64,6 @@ SearchBlock* TakePublishedWork(int thread) {
   return work;
 }
 
-void CheckClockWhileWaiting(SearchBlock* waited) {
-  if (PollInput()) search_hooks.process_waiting_input(waited->split_ply);
-  if (LoadRelaxed(shared->halt_search)) return;
-  // The helpers add their counts into the waited block under its lock.
-  AcquireSpinLock(waited->block_lock);
-  const int stop = ShouldStopSearch(waited, 0);
-  ReleaseSpinLock(waited->block_lock);
-  if (stop) {
-    StoreRelaxed(shared->time_up, LoadRelaxed(shared->time_up) + 1);
-    StoreRelaxed(shared->halt_search, 1);
-  }
-}
-
 // The sleeper announces itself before its last look at what it waits for,
 // and a waker publishes its change before it looks for sleepers: one of the
 // two always sees the other.
@@ -86,12 +83,13 @@ void Wait(int thread, SearchBlock* waited) {
   const bool checks = thread == 0 && waited != nullptr;
   for (int spins = 0; KeepWaiting(thread, waited); spins++) {
     if (spins < kIdleSpins) {
-      if (checks && spins % kSpinsPerCheck == kSpinsPerCheck - 1) CheckClockWhileWaiting(waited);
+      if (checks && spins % kSpinsPerCheck == kSpinsPerCheck - 1)
+        idle_loop_hooks.check_while_waiting(waited);
       PauseProcessor();
       continue;
     }
     SleepUntilWoken(thread, waited, checks ? kMainSleepMicroseconds : kHelperSleepMicroseconds);
-    if (checks) CheckClockWhileWaiting(waited);
+    if (checks) idle_loop_hooks.check_while_waiting(waited);
   }
 }
 
@@ -127,9 +125,7 @@ void WorkerIdleLoop(int thread, SearchBlock* waited) {
       ReleaseSpinLock(s.output_lock);
       return;
     }
-    const int value = SearchAtSplitPoint(
-        work, work->split_alpha, work->split_beta, work->split_value, work->split_side,
-        work->split_depth, work->split_ply, work->split_threat, work->split_no_recapture);
+    const int value = idle_loop_hooks.search_split_block(work);
     CreditOwnNodes(thread, work);
     // Merges into one parent are ordered by its lock alone; split_lock is
     // not needed, as the parent's thread waits and no split changes it.

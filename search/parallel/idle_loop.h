@@ -8,7 +8,28 @@
 // thread count, a new game) or at the end of the program.
 #pragma once
 
+#include <cstdint>
+
 #include "common/search_block.h"
+
+// thread_work value that tells a helper to leave.
+inline SearchBlock* const kThreadExit = reinterpret_cast<SearchBlock*>(~uintptr_t{0});
+// thread_work value of a thread that a split has claimed and whose block is
+// being filled: it is busy, and waits on until the block is there.
+inline SearchBlock* const kThreadReserved = reinterpret_cast<SearchBlock*>(~uintptr_t{0} - 1);
+
+// What the idle loop runs of the search above it: a helper's search of the
+// moves of the split block it was handed (answers the best value found),
+// and on thread 0, while it waits for its helpers, the checks of the clock
+// and of waiting input. Start-up fills them (ConnectHooks,
+// control/startup.h); until then a helper searches nothing and the waiting
+// thread checks nothing.
+struct IdleLoopHooks {
+  int (*search_split_block)(SearchBlock* block);
+  void (*check_while_waiting)(SearchBlock* waited);
+};
+
+extern IdleLoopHooks idle_loop_hooks;
 
 // Waits for work: a helper's life-long loop when waited_block is null, or the
 // wait of a thread that split until the helpers of waited_block are done.
