@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "book/book_record.h"
-#include "control/game_state.h"
+#include "book/learn_settings.h"
 #include "game/game_tags.h"
 #include "output/output.h"
 

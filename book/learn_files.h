@@ -12,16 +12,13 @@
 #include <cstdio>
 #include <string>
 
+#include "book/learn_settings.h"
+
 extern FILE* book_learn_stream;
 extern FILE* position_store_stream;
 extern FILE* position_log_stream;
 // position.bin was opened (or created) for update.
 extern bool position_store_writable;
-
-// Bits of learn_flags.
-inline constexpr int kBookLearning = 1;
-inline constexpr int kPositionLearning = 2;
-inline constexpr int kResultLearning = 4;
 
 // Opens book.lrn, and position.bin and position.lrn while position learning
 // is on, in directory; a file that cannot be opened is reported and turns

@@ -6,9 +6,9 @@
 
 #include "book/book_record.h"
 #include "book/learn_files.h"
+#include "book/learn_settings.h"
 #include "common/score.h"
 #include "common/shared_state.h"
-#include "control/game_state.h"
 #include "output/output.h"
 #include "search/game_facts.h"
 #include "search/hash_table.h"

@@ -14,9 +14,6 @@ int resign_threshold = 9;
 int resign_moves = 5;
 int draw_offer_moves = 5;
 int draw_acceptance = 1;
-int learn_flags = 7;
-int position_learn_trigger = 33;
-int position_learn_cutoff = -200;
 
 int draw_offers_enabled = 1;
 int opponent_draw_offer = 0;

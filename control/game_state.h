@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "book/learn_settings.h"
 #include "common/move.h"
 #include "common/position.h"
 #include "game/game_tags.h"
@@ -36,12 +37,7 @@ extern int resign_threshold;  // pawns; 0 never resigns
 extern int resign_moves;
 extern int draw_offer_moves;
 extern int draw_acceptance;
-// Bit 0 book learning, bit 1 position learning, bit 2 result learning.
-extern int learn_flags;
-// Position learning: the drop in score that stores a position, and the
-// lowest previous score that still counts (centipawns).
-extern int position_learn_trigger;
-extern int position_learn_cutoff;
+// learn_flags, with the other settings of learning: book/learn_settings.h.
 
 // The engine offers draws; the opponent offered one ("draw").
 extern int draw_offers_enabled;

@@ -11,6 +11,7 @@
 #include "book/book_file.h"
 #include "book/book_settings.h"
 #include "book/book_streams.h"
+#include "book/learn_settings.h"
 #include "common/shared_state.h"
 #include "control/command_handlers.h"
 #include "control/commands.h"
@@ -29,8 +30,6 @@
 std::array<PlayerSlots, kPlayerListCount> player_lists;
 std::array<std::string, kPlayerListSlots> special_player_book;
 std::array<std::string, kPlayerListSlots> special_player_personality;
-int rating_self = 0;
-int rating_opponent = 0;
 
 namespace {
 

@@ -33,7 +33,4 @@ extern std::array<PlayerSlots, kPlayerListCount> player_lists;
 extern std::array<std::string, kPlayerListSlots> special_player_book;
 extern std::array<std::string, kPlayerListSlots> special_player_personality;
 
-// The ratings of the "rating" command; book learning weighs results by
-// their difference.
-extern int rating_self;
-extern int rating_opponent;
+// The ratings of the "rating" command are book/learn_settings.h.
