@@ -254,3 +254,11 @@ int ExecuteCommand(SearchBlock* block) {
   if (RefusedNow(*entry)) return kCommandRefused;
   return entry->handler(block);
 }
+
+bool LineEndsProgram(const char* line) {
+  static char command[kMaxTokens][kTokenSize];
+  const char* delimiters = TallySlashes(line) >= 7 ? kFenDelimiters : kCommandDelimiters;
+  if (TokenizeLine(line, command, delimiters) == 0) return false;
+  const CommandWord* entry = FindCommandWord(command[0], command[1]);
+  return entry != nullptr && entry->handler == CommandEnd;
+}

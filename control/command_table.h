@@ -40,3 +40,6 @@ extern const int command_word_count;
 
 // The entry for a line whose first two tokens are token0 and token1, or null.
 const CommandWord* FindCommandWord(const char* token0, const char* token1);
+
+// Whether line is a command that would end the program.
+bool LineEndsProgram(const char* line);

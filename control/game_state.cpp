@@ -1,7 +1,5 @@
 #include "control/game_state.h"
 
-Move ponder_move = 0;
-
 int new_game_requested = 0;
 int game_in_progress = 0;
 int game_finished = 0;

@@ -9,12 +9,13 @@
 #include "game/game_tags.h"
 #include "input/protocol.h"
 #include "search/game_facts.h"
+#include "search/previous_search.h"
 
 // Analyze mode, the predicted moves, the opponent's last move and the moves
 // since the book are read by the search: search/game_facts.h.
 
-// The move the engine ponders on.
-extern Move ponder_move;
+// The move the engine ponders on, which the last search left:
+// search/previous_search.h.
 
 // Whether an xboard/winboard interface drives the engine: input/protocol.h.
 

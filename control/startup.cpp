@@ -12,6 +12,7 @@
 #include "book/book_settings.h"
 #include "common/shared_state.h"
 #include "control/book_calls.h"
+#include "control/command_table.h"
 #include "control/commands.h"
 #include "control/game_state.h"
 #include "control/input.h"
@@ -30,6 +31,7 @@
 #include "search/search_output.h"
 #include "search/search_settings.h"
 #include "search/split_search.h"
+#include "tools/tool_run.h"
 
 namespace {
 
@@ -163,6 +165,7 @@ void ConnectHooks() {
   new_position_action = ForgetOldPosition;
   search_hooks = {ProcessInputWhileSearching, SelectBookMove, PreloadLearnedPositions};
   idle_loop_hooks = {SearchSplitBlock, CheckClockWhileWaiting};
+  tool_hooks = {ExecuteCommand, LineEndsProgram, ResetForNewGame};
 }
 
 void BuildGlobalTables() {

@@ -9,7 +9,7 @@
 // personality settings do not.
 #pragma once
 
-inline constexpr const char* version_text = "1.0";
+#include "common/version.h"
 
 // Builds the global tables in the one order their builders depend on:
 // file-mask bytes, square masks, hash keys, attack tables, neighbour and
@@ -24,7 +24,8 @@ void AllocateSearchTables();
 // ones: what a new position makes the search and the book forget, and what
 // the search hands up while it runs (waiting input, the book at the root,
 // the learned positions for the table), and the search that the idle loop
-// of the parallel search runs for its threads. The
+// of the parallel search runs for its threads, and the commands the tools
+// run. The
 // program's start-up and StartEngineWithoutFiles run it first, so that
 // the engine, the tools and the tests behave alike.
 void ConnectHooks();

@@ -2,6 +2,7 @@
 
 PrincipalVariation previous_pv;
 int previous_mate_result = 0;
+Move ponder_move = 0;
 
 void ForgetPreviousSearch() {
   previous_mate_result = 0;

@@ -7,8 +7,8 @@
 
 #include "board/board.h"
 #include "common/shared_state.h"
-#include "control/control.h"
 #include "game/pgn_reader.h"
+#include "output/output.h"
 #include "search/iterate.h"
 #include "search/root.h"
 #include "search/search.h"

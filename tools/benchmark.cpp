@@ -6,7 +6,7 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "common/shared_state.h"
-#include "control/control.h"
+#include "output/output.h"
 #include "search/search.h"
 #include "tools/tool_run.h"
 
@@ -107,5 +107,5 @@ void RunBenchmarkReport(int depth_cut) {
   std::printf("\n");
   PrintReport(total);
   EndToolRun();
-  ResetForNewGame(0);
+  tool_hooks.reset_for_new_game(0);
 }

@@ -4,8 +4,9 @@
 
 #include "board/board.h"
 #include "common/shared_state.h"
-#include "control/control.h"
 #include "input/file_lines.h"
+#include "input/tokenizer.h"
+#include "output/output.h"
 #include "tools/suite_run.h"
 #include "tools/test_suite.h"
 #include "tools/tool_run.h"

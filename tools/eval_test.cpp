@@ -5,9 +5,10 @@
 
 #include "board/board.h"
 #include "common/shared_state.h"
-#include "control/control.h"
 #include "eval/static_eval.h"
 #include "input/file_lines.h"
+#include "input/tokenizer.h"
+#include "output/output.h"
 #include "search/search.h"
 #include "tools/tool_run.h"
 

@@ -6,7 +6,7 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "common/shared_state.h"
-#include "control/control.h"
+#include "output/output.h"
 #include "search/solutions.h"
 #include "tools/tool_run.h"
 

@@ -6,10 +6,9 @@
 
 #include "board/board.h"
 #include "common/shared_state.h"
-#include "control/command_handlers.h"
-#include "control/command_table.h"
-#include "control/control.h"
 #include "input/file_lines.h"
+#include "input/tokenizer.h"
+#include "output/output.h"
 #include "tools/suite_run.h"
 #include "tools/tool_run.h"
 
@@ -46,16 +45,6 @@ void ListSolutionLine(int count) {
   }
 }
 
-// Whether line is a command that would end the program: in a suite it ends
-// the run instead.
-bool EndsProgram(const char* line) {
-  static char command[kMaxTokens][kTokenSize];
-  const char* delimiters = TallySlashes(line) >= 7 ? kFenDelimiters : kCommandDelimiters;
-  if (TokenizeLine(line, command, delimiters) == 0) return false;
-  const CommandWord* entry = FindCommandWord(command[0], command[1]);
-  return entry != nullptr && entry->handler == CommandEnd;
-}
-
 // Any other line is a command; its result does not matter. No line of a
 // file reaches the shell.
 void ExecuteScriptLine(const char* line) {
@@ -64,14 +53,15 @@ void ExecuteScriptLine(const char* line) {
     return;
   }
   std::snprintf(input_line, sizeof input_line, "%s", line);
-  ExecuteCommand(shared->block_table[0]);
+  tool_hooks.execute_command(shared->block_table[0]);
 }
 
 // Answers false at the end of the script.
 bool RunScriptLine(SuiteRun* run, const char* line) {
   const int count = TokenizeLine(line, words, kScriptDelimiters);
   if (count == 0) return true;
-  if (std::strcmp(words[0], "end") == 0 || EndsProgram(line)) return false;
+  // A command that would end the program ends the run instead.
+  if (std::strcmp(words[0], "end") == 0 || tool_hooks.line_ends_program(line)) return false;
   if (std::strcmp(words[0], "title") == 0) {
     PrintTitleBanner(count);
   } else if (std::strcmp(words[0], "solution") == 0) {

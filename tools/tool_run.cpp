@@ -2,11 +2,28 @@
 
 #include "board/board.h"
 #include "common/shared_state.h"
-#include "control/control.h"
+#include "input/line_reader.h"
+#include "output/output.h"
 #include "platform/io.h"
 #include "search/iterate.h"
 #include "search/search.h"
 #include "search/solutions.h"
+
+namespace {
+
+int ExecuteNothing(SearchBlock*) {
+  return 0;
+}
+
+bool EndsNothing(const char*) {
+  return false;
+}
+
+void StartNoGame(int) {}
+
+}  // namespace
+
+ToolHooks tool_hooks = {ExecuteNothing, EndsNothing, StartNoGame};
 
 namespace {
 

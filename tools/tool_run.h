@@ -8,6 +8,23 @@
 
 #include <cstdio>
 
+#include "common/search_block.h"
+
+// What the tools ask of the command processor above them: the lines of a
+// suite script run as commands, a line that would end the program ends the
+// script instead, and the benchmark leaves a new game. Start-up fills them
+// (ConnectHooks, control/startup.h); until then a script line does
+// nothing, none ends the program, and no new game is started.
+struct ToolHooks {
+  // Executes input_line on block, as ExecuteCommand does.
+  int (*execute_command)(SearchBlock* block);
+  bool (*line_ends_program)(const char* line);
+  // ResetForNewGame's signature.
+  void (*reset_for_new_game)(int save_only);
+};
+
+extern ToolHooks tool_hooks;
+
 // Opens path for reading; when it cannot, prints "file %s does not exist."
 // and answers null.
 FILE* OpenToolFile(const char* path);
