@@ -15,15 +15,6 @@
 // arguments from input_line.
 void AnnotateGames();
 
-// The moves of line from block's position, wtm to move first, in SAN (with
-// move numbers when that display option is on). The text begins with a
-// blank; a static buffer.
-const char* FormatVariationText(SearchBlock* block, int wtm, const PrincipalVariation* line);
-
-// The assessment of score (from wtm's view): a NAG, a symbol (html) or a
-// LaTeX macro (latex, which wins). A static text.
-const char* SelectEvaluationSymbol(int score, int wtm, int html, int latex);
-
 // Whether the best-move search after one with value goes on, given the
 // played move's value so far (-999999 when not yet found).
 bool ContinuesBestMoveSearch(int value, int played_value, int margin, int nmoves);

@@ -8,7 +8,6 @@
 #include "board/board.h"
 #include "common/shared_state.h"
 #include "output/output.h"
-#include "tools/annotate.h"
 
 char html_contact_address[128] = "mailto:olvane@localhost";
 
