@@ -17,6 +17,7 @@
 #include "solver/retrograde.h"
 #include "solver/table_writer.h"
 #include "tablebase/endings.h"
+#include "tablebase/material_tree.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "solver/table_writer.h"
 #include "tablebase/block_cache.h"
 #include "tablebase/endings.h"
+#include "tablebase/material_tree.h"
 #include "tablebase/tablebase.h"
 
 namespace {

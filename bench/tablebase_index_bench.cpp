@@ -12,6 +12,7 @@
 
 #include "tablebase/endings.h"
 #include "tablebase/index/index_function.h"
+#include "tablebase/material_tree.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "tablebase/index/index_families.h"
-#include "tablebase/index/index_tables.h"
-#include "tablebase/material_tree.h"
 
 // The 440 endings in id order: id, flags, index functions (linked later),
 // name, W and B table lengths. A table that serves both sides has its W
@@ -474,12 +472,6 @@ void LinkIndexFunctions() {
   if (index_functions_linked) return;
   for (int family = 0; family < index_family_count; ++family) LinkFamily(index_families[family]);
   index_functions_linked = true;
-}
-
-void BuildTablebaseTables() {
-  BuildIndexTables();
-  LinkIndexFunctions();
-  BuildMaterialTree();
 }
 
 int ExtentCount(const EndingDescriptor* ending, int side) {

@@ -46,11 +46,6 @@ extern EndingDescriptor ending_table[kEndingCount];
 // Takes every descriptor's index functions from the index families, once.
 void LinkIndexFunctions();
 
-// Everything a probe reads besides the files: the index tables, the linked
-// index functions and the material tree, built once. The path scan calls it
-// before it attaches any file.
-void BuildTablebaseTables();
-
 // The id of the ending named name ("kbnk"), or 0 when there is none.
 int FindEndingByName(const char* name);
 

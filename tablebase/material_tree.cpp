@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "tablebase/index/index_tables.h"
+
 MaterialNode* material_root = nullptr;
 
 namespace {
@@ -95,4 +97,10 @@ bool RegisterEndingMaterial(const EndingDescriptor* ending) {
   if (leaf == nullptr) return false;
   *leaf = -ending->ending_id;
   return true;
+}
+
+void BuildTablebaseTables() {
+  BuildIndexTables();
+  LinkIndexFunctions();
+  BuildMaterialTree();
 }

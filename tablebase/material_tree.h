@@ -31,6 +31,11 @@ MaterialNode* AllocMaterialNode(int max_count, int levels_below);
 // Builds the tree once; later calls return at once.
 void BuildMaterialTree();
 
+// Everything a probe reads besides the files: the index tables, the linked
+// index functions and, on top of them, the material tree, built once. The
+// path scan calls it before it attaches any file.
+void BuildTablebaseTables();
+
 // The signed ending id of ten counts in tree order; 0 when none.
 int FindEndingByMaterial(const int counts[kMaterialLevels]);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tablebase/endings.h"
+#include "tablebase/material_tree.h"
 
 namespace {
 

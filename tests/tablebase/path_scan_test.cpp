@@ -17,6 +17,7 @@
 #include "tablebase/decoder_pool.h"
 #include "tablebase/decompress/decompress.h"
 #include "tablebase/endings.h"
+#include "tablebase/material_tree.h"
 #include "tablebase/path_scan.h"
 #include "tablebase/table_entries.h"
 #include "tablebase/tablebase.h"

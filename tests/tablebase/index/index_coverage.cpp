@@ -9,6 +9,7 @@
 #include "solver/solver_board.h"
 #include "tablebase/endings.h"
 #include "tablebase/index/index_function.h"
+#include "tablebase/material_tree.h"
 
 int MapSquare(int symmetry, int square) {
   int file = square & 7;

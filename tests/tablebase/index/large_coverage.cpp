@@ -10,6 +10,7 @@
 #include "solver/solver_board.h"
 #include "tablebase/endings.h"
 #include "tablebase/index/index_function.h"
+#include "tablebase/material_tree.h"
 
 namespace {
 

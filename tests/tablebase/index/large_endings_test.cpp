@@ -13,6 +13,7 @@
 #include "solver/solver_board.h"
 #include "tablebase/endings.h"
 #include "tablebase/index/index_tables.h"
+#include "tablebase/material_tree.h"
 
 namespace {
 

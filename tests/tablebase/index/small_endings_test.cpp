@@ -12,6 +12,7 @@
 #include "solver/retrograde.h"
 #include "solver/solver_board.h"
 #include "tablebase/endings.h"
+#include "tablebase/material_tree.h"
 
 namespace {
 

@@ -37,6 +37,7 @@
 #include "solver/solver_board.h"
 #include "solver/table_writer.h"
 #include "tablebase/endings.h"
+#include "tablebase/material_tree.h"
 #include "tablebase/tablebase.h"
 #include "test_support.h"
 
