@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "book/book_create.h"
+#include "book/book_build.h"
 #include "book/book_sort.h"
 
 // Answers of WriteMergedBook.
