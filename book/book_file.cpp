@@ -20,11 +20,6 @@ void ReportDamage(FILE* stream, const char* what, long offset) {
               BookStreamName(stream), what, offset);
 }
 
-bool ReadBytes(FILE* stream, long offset, uint8_t* bytes, size_t size) {
-  if (std::fseek(stream, offset, SEEK_SET) != 0) return false;
-  return std::fread(bytes, 1, size, stream) == size;
-}
-
 bool ReadRecords(FILE* stream, int count, BookRecord* records) {
   uint8_t bytes[kChunkRecords * kBookRecordBytes];
   for (int done = 0; done < count;) {
@@ -51,14 +46,14 @@ int ReadBookCluster(FILE* stream, uint64_t position_key, BookCluster* cluster) {
   if (stream == nullptr) return 0;
   uint8_t word[4];
   const long slot_offset = static_cast<long>(BookSlotOf(position_key)) * 4;
-  if (!ReadBytes(stream, slot_offset, word, 4)) {
+  if (!ReadBookBytes(stream, slot_offset, word, 4)) {
     ReportDamage(stream, "index entry cut short", slot_offset);
     return 0;
   }
   // Offsets are signed: anything at or below 0 is an empty slot.
   const int32_t offset = static_cast<int32_t>(GetWord32(word));
   if (offset <= 0) return 0;
-  if (!ReadBytes(stream, offset, word, 4)) {
+  if (!ReadBookBytes(stream, offset, word, 4)) {
     ReportDamage(stream, "cluster past the end of the file", offset);
     return 0;
   }
@@ -105,16 +100,4 @@ int FindBookRecord(const BookCluster* cluster, uint64_t key) {
     if (cluster->records[i].move_key == key) return i;
   }
   return -1;
-}
-
-long BookFileSize(FILE* stream) {
-  if (std::fseek(stream, 0, SEEK_END) != 0) return -1;
-  return std::ftell(stream);
-}
-
-uint32_t ReadBookVersion(FILE* stream) {
-  const long size = BookFileSize(stream);
-  uint8_t word[4];
-  if (size < 4 || !ReadBytes(stream, size - 4, word, 4)) return 0;
-  return GetWord32(word);
 }

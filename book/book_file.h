@@ -1,28 +1,20 @@
-// The layout of a book file, the book key of a move, and reading and
-// rewriting the cluster of one position.
+// The book key of a move, and reading and rewriting the cluster of one
+// position.
 //
-// A file is an index of 32768 little-endian offsets (slot = top 15 bits of
-// the position's key), the clusters of the used slots in slot order (a count
-// word, then that many records sorted by key), and a version word at the
-// very end. All moves from one position share a slot because the top 16
-// bits of a move's key come from the position it was played from. A reader
-// holds one cluster at a time in a fixed buffer; a cluster that does not fit,
-// an offset past the end or a short read gives "no book moves" for that
-// position with a message, so a damaged file never stops the program.
+// All moves from one position share a slot of the index (book_layout.h)
+// because the top 16 bits of a move's key come from the position it was
+// played from. A reader holds one cluster at a time in a fixed buffer; a
+// cluster that does not fit, an offset past the end or a short read gives
+// "no book moves" for that position with a message naming the book, so a
+// damaged file never stops the program.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
+#include "book/book_layout.h"
 #include "book/book_record.h"
 
-inline constexpr int kBookIndexSlots = 32768;
-inline constexpr long kBookIndexBytes = kBookIndexSlots * 4;
-// The smallest whole file: the index and the version word.
-inline constexpr long kBookMinimumBytes = kBookIndexBytes + 4;
-// major << 16 | minor of version "1.0"; older files are refused.
-inline constexpr uint32_t kBookVersionWord = 0x00010000;
-inline constexpr uint32_t kEmptyBookSlot = 0xFFFFFFFF;
 inline constexpr int kBookClusterCapacity = 8000;
 
 struct BookCluster {
@@ -58,9 +50,3 @@ int RewriteBookCluster(FILE* stream, const BookCluster* cluster);
 
 // Index of the record with key in the cluster, or -1.
 int FindBookRecord(const BookCluster* cluster, uint64_t key);
-
-// Size of the file in bytes, -1 when it cannot be told.
-long BookFileSize(FILE* stream);
-
-// The version word at the end of the file; 0 when it cannot be read.
-uint32_t ReadBookVersion(FILE* stream);

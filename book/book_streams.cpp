@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <string>
 
-#include "book/book_file.h"
+#include "book/book_layout.h"
 #include "output/output.h"
 
 FILE* main_book_stream = nullptr;
