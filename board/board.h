@@ -8,6 +8,7 @@
 #include "board/hash_keys.h"
 #include "board/make_move.h"
 #include "board/masks.h"
+#include "board/move_legality.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/perft.h"

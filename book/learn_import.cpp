@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "board/attacks.h"
 #include "board/fen.h"
 #include "board/make_move.h"
+#include "board/move_legality.h"
 #include "board/notation.h"
 #include "book/book_learn.h"
 #include "book/book_streams.h"

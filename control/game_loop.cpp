@@ -8,6 +8,7 @@
 #include "board/attacks.h"
 #include "board/consistency.h"
 #include "board/make_move.h"
+#include "board/move_legality.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "common/shared_state.h"

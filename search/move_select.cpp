@@ -1,6 +1,7 @@
 #include "search/move_select.h"
 
 #include "board/attacks.h"
+#include "board/move_legality.h"
 #include "board/movegen.h"
 #include "output/output.h"
 

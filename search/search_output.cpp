@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "board/attacks.h"
 #include "board/make_move.h"
+#include "board/move_legality.h"
 #include "board/notation.h"
 #include "common/atomic_word.h"
 #include "common/score.h"

@@ -1,4 +1,5 @@
 #include "board/attacks.h"
+#include "board/move_legality.h"
 
 #include <gtest/gtest.h>
 
