@@ -1,12 +1,13 @@
-// Engine control: what the other modules may call of it.
+// Engine control, the top of the engine: what the programs and the tests
+// may call of it.
 //
-// The command processor and its tokens, the input buffer and the input hook
-// of the search, masked output and the formatters, the search output lines,
-// the game record and logs, the PGN reader and the game's tag texts, the
-// directories, the memory and tablebase settings, the FEN writer, the game
-// state the search reads, personality files and the player lists, the files
-// written under names the user gives, and start-up. The command families'
-// handlers and the game loop are this module's own.
+// The command processor, the game state of the game loop, the input that
+// arrives during a search, personality files and the player lists, the
+// memory and tablebase settings, speech, and start-up, which also fills the
+// hooks through which the floors below call up. The command families'
+// handlers and the game loop are this module's own. The output, the input
+// lines and the game's files that control shares with the floors below
+// live in output/, input/ and game/.
 #pragma once
 
 #include "control/commands.h"
@@ -18,12 +19,3 @@
 #include "control/setup_settings.h"
 #include "control/speech.h"
 #include "control/startup.h"
-#include "game/directories.h"
-#include "game/game_record.h"
-#include "game/game_tags.h"
-#include "game/pgn_reader.h"
-#include "game/user_files.h"
-#include "input/line_reader.h"
-#include "input/tokenizer.h"
-#include "output/output.h"
-#include "search/search_output.h"

@@ -11,7 +11,9 @@
 
 #include "board/board.h"
 #include "common/shared_state.h"
-#include "control/control.h"
+#include "control/startup.h"
+#include "game/pgn_reader.h"
+#include "input/tokenizer.h"
 
 namespace {
 
