@@ -1,11 +1,15 @@
-// The opening book: what the search, start-up and the commands may call.
+// The opening book: what start-up, the tools and the commands may call; the
+// search asks it for a move at the root through its hooks
+// (search/search_hooks.h).
 //
-// Book files and their streams (book_streams.h, book_file.h), the settings
+// Book files and their streams (book_streams.h, book_file.h, with the
+// layout in book_layout.h), book creation (book_create.h), the settings
 // of the "book" commands (book_settings.h), the two questions the game
 // asks of the book: which move to play from it, and which reply it expects,
 // and learning from the games played (book_learn.h, position_learn.h, with
-// their files in learn_files.h), and the imports of learning and analysis
-// from other files (learn_import.h).
+// their settings in learn_settings.h and their files in learn_files.h),
+// and the imports of learning and analysis from other files
+// (learn_import.h).
 #pragma once
 
 #include "book/book_create.h"
@@ -15,6 +19,7 @@
 #include "book/book_streams.h"
 #include "book/learn_files.h"
 #include "book/learn_import.h"
+#include "book/learn_settings.h"
 #include "book/position_learn.h"
 #include "common/move.h"
 #include "common/search_block.h"
