@@ -15,6 +15,7 @@
 // --each prints every move of the engine, not only the summary.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -53,11 +54,18 @@ function parseArgs(argv) {
   return o;
 }
 
+// The engines write their game records and logs into the folder they start
+// in: a scratch folder keeps them out of the tree.
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'clock-use-'));
+process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
+
 // One engine on pipes; wait() resolves with the first line that matches.
 class Engine {
   constructor(cmd) {
     const [file, ...args] = cmd.split(/\s+/);
-    this.proc = spawn(file, args, { stdio: ['pipe', 'pipe', 'ignore'] });
+    // A path is taken from here; a bare name is looked up on PATH.
+    const program = file.includes('/') ? path.resolve(file) : file;
+    this.proc = spawn(program, args, { cwd: scratch, stdio: ['pipe', 'pipe', 'ignore'] });
     this.buf = '';
     this.lines = [];
     this.waiter = null;
