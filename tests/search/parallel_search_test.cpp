@@ -108,12 +108,7 @@ class SplitCutoffTest : public testing::Test {
     InitEngineForTests();
     // One short search starts helper 1; it then waits in its idle loop.
     SearchFen("6k1/8/8/8/8/8/8/3QK3 w - -", 1, 2);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::atomic_ref<int>(shared->idle_count).load() != 1 &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::yield();
-    }
-    ASSERT_EQ(std::atomic_ref<int>(shared->idle_count).load(), 1);
+    WaitForIdleHelper();
     // Only the node itself splits.
     shared->split_min_depth = kDepth;
   }
@@ -123,9 +118,21 @@ class SplitCutoffTest : public testing::Test {
     shared->split_min_depth = 180;
   }
 
+  // The helper of the last split may not be back in its idle loop yet, and
+  // a node splits only while some thread is there.
+  static void WaitForIdleHelper() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::atomic_ref<int>(shared->idle_count).load() != 1 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+    ASSERT_EQ(std::atomic_ref<int>(shared->idle_count).load(), 1);
+  }
+
   // Block 0 as a search at ply 2 finds it, with the case's first move as
   // the table's move.
   static SearchBlock* PrepareNode(const CutoffCase& c, int ply) {
+    WaitForIdleHelper();
     SetupTestPosition(c.fen);
     SharedState& s = *shared;
     SearchBlock* block = s.block_table[0];
