@@ -113,6 +113,8 @@ void WorkerIdleLoop(int thread, SearchBlock* waited) {
     // Acquire: a block and an exit order are published with release, after
     // what their writer wrote before.
     SearchBlock* work = TakePublishedWork(thread);
+    // A split that found no block for this thread gave the slot back.
+    if (work == nullptr) continue;
     if (work == waited) {
       // Acquire: the last helper let go of the block with release after
       // its merge.

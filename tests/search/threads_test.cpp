@@ -292,4 +292,38 @@ TEST_F(ThreadStartTest, OnTwoNodesAHelperRunsOnItsNode) {
   EXPECT_EQ(AllowedProcessors(), masks[0]) << "the main thread goes back to node 0";
 }
 
+int split_searches = 0;
+
+int CountSplitSearch(SearchBlock*) {
+  return ++split_searches;
+}
+
+void CheckNothingWhileWaiting(SearchBlock*) {}
+
+// A split may claim a thread waiting on its own split and then find no free
+// block for it: the work word is given back, and the thread waits on and
+// returns once its own split is over, having searched nothing.
+TEST(IdleLoopTest, AClaimGivenBackLeavesTheWaitingThreadWaitingOnItsSplit) {
+  const IdleLoopHooks saved_hooks = idle_loop_hooks;
+  idle_loop_hooks = {CountSplitSearch, CheckNothingWhileWaiting};
+  split_searches = 0;
+  const int thread = 900;  // no helper runs under this number
+  static SearchBlock* const waited = AllocateSearchBlock(0);
+  waited->helpers_busy = 0;  // its split is over
+  std::atomic_ref<SearchBlock*> slot(shared->thread_work[thread]);
+  slot.store(kThreadReserved);
+  const int idle_before = std::atomic_ref<int>(shared->idle_count).load();
+  std::thread splitter([&slot] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    slot.store(nullptr, std::memory_order_release);
+  });
+  WorkerIdleLoop(thread, waited);
+  splitter.join();
+  EXPECT_EQ(split_searches, 0);
+  EXPECT_EQ(slot.load(), waited);
+  EXPECT_EQ(std::atomic_ref<int>(shared->idle_count).load(), idle_before);
+  slot.store(nullptr);
+  idle_loop_hooks = saved_hooks;
+}
+
 }  // namespace
