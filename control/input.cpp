@@ -12,7 +12,6 @@
 #include "control/command_handlers.h"
 #include "control/commands.h"
 #include "control/game_state.h"
-#include "game/game_record.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
 #include "platform/platform.h"
@@ -135,8 +134,7 @@ LineAction ProcessLine(int ply) {
   if (std::strcmp(tokens[0], ".") == 0) return AnswerStatus(ply);
   EchoLine();
   if (std::strcmp(tokens[0], "mn") == 0 && token_count == 2) {
-    shared->move_number = ReadIntegerInRange(tokens[1], 1, kMaxMoveNumber);
-    PrintMasked(kDisplayGeneral, "move number set to %d\n", shared->move_number);
+    CommandMn(GameBlock());
     return kNextLine;
   }
   if (std::strcmp(tokens[0], "?") == 0) {
