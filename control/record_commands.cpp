@@ -238,11 +238,7 @@ FileStart CompareWithGameSoFar(SearchBlock* block, FILE* stream, int* item) {
 // position the last game was set up from.
 void StartFromInitialPosition(SearchBlock* block) {
   start_fen[0] = '\0';
-  SetStartPosition(&block->ply_state[0]);
-  block->key_history_top = 0;
-  block->key_history[0] = block->position.hash_key;
-  shared->move_number = 1;
-  wtm = 1;
+  RestartFromStartPosition(block);
 }
 
 // The game so far moves into the new record, so the game survives.
