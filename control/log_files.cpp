@@ -17,17 +17,12 @@ void CloseStream(FILE** stream) {
   *stream = nullptr;
 }
 
-void NamePair(int number) {
-  log_path = LogPairFileName(log_directory, "log", number);
-  game_record_path = LogPairFileName(log_directory, "game", number);
-}
-
 // With no pair the game still needs a record, so that moves can be taken
 // back; it just leaves no file behind.
 void OpenFreshPair(int first) {
   log_number = CreateLogPair(log_directory, first, &log_stream, &game_record_stream);
   if (log_number != 0) {
-    NamePair(log_number);
+    NameLogPair(log_number);
     return;
   }
   log_number = kMaxLogNumber;
@@ -44,7 +39,7 @@ bool ReopenPair(int number) {
   log_stream = std::fopen(LogPairFileName(log_directory, "log", number).c_str(), "ab");
   game_record_stream = std::fopen(LogPairFileName(log_directory, "game", number).c_str(), "rb+");
   if (log_stream != nullptr && game_record_stream != nullptr) {
-    NamePair(number);
+    NameLogPair(number);
     return true;
   }
   CloseStream(&log_stream);

@@ -266,8 +266,7 @@ void SwitchLogOn() {
   log_stream = log;
   game_record_stream = game;
   log_number = number;
-  log_path = LogPairFileName(log_directory, "log", number);
-  game_record_path = LogPairFileName(log_directory, "game", number);
+  NameLogPair(number);
 }
 
 // Deletes the file the log was opened as, and only while it still is that

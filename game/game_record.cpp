@@ -32,6 +32,11 @@ std::string LogPairFileName(const char* directory, const char* kind, int number)
   return directory + std::string(name);
 }
 
+void NameLogPair(int number) {
+  log_path = LogPairFileName(log_directory, "log", number);
+  game_record_path = LogPairFileName(log_directory, "game", number);
+}
+
 int CreateLogPair(const char* directory, int first, FILE** log, FILE** game) {
   *log = nullptr;
   *game = nullptr;

@@ -33,6 +33,9 @@ extern std::string game_record_path;
 
 // "%s/log.%03d" or "%s/game.%03d" (kind "log" or "game").
 std::string LogPairFileName(const char* directory, const char* kind, int number);
+// Sets log_path and game_record_path to the names of pair number in
+// log_directory, just opened.
+void NameLogPair(int number);
 
 // Creates the pair with the lowest number from first to 299 of which
 // neither file exists. Answers its number, or 0 (streams null) when no
