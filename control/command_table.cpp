@@ -242,8 +242,7 @@ bool SearchIsRunning() {
 
 int ExecuteCommand(SearchBlock* block) {
   const bool typed = TakeTypedLineMark();
-  const char* delimiters = TallySlashes(input_line) >= 7 ? kFenDelimiters : kCommandDelimiters;
-  token_count = TokenizeLine(input_line, tokens, delimiters);
+  token_count = TokenizeLine(input_line, tokens, CommandDelimitersFor(input_line));
   if (token_count == 0 || tokens[0][0] == '#') return kCommandDone;
   if (input_line[0] == '!') {
     RunShellEscape(typed);
@@ -257,8 +256,7 @@ int ExecuteCommand(SearchBlock* block) {
 
 bool LineEndsProgram(const char* line) {
   static char command[kMaxTokens][kTokenSize];
-  const char* delimiters = TallySlashes(line) >= 7 ? kFenDelimiters : kCommandDelimiters;
-  if (TokenizeLine(line, command, delimiters) == 0) return false;
+  if (TokenizeLine(line, command, CommandDelimitersFor(line)) == 0) return false;
   const CommandWord* entry = FindCommandWord(command[0], command[1]);
   return entry != nullptr && entry->handler == CommandEnd;
 }

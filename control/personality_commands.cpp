@@ -76,8 +76,7 @@ bool IsPersonalitySetting(const CommandWord* entry, const std::vector<std::strin
 }
 
 void RunPersonalityLine(SearchBlock* block, const std::string& line, const char* path) {
-  const char* delimiters = TallySlashes(line.c_str()) >= 7 ? kFenDelimiters : kCommandDelimiters;
-  const std::vector<std::string> words = SplitWords(line, delimiters);
+  const std::vector<std::string> words = SplitWords(line, CommandDelimitersFor(line.c_str()));
   if (words.empty() || words[0][0] == '#') return;
   const CommandWord* entry =
       FindCommandWord(words[0].c_str(), words.size() > 1 ? words[1].c_str() : "");

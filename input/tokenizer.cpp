@@ -80,6 +80,10 @@ int TallySlashes(const char* text) {
   return count;
 }
 
+const char* CommandDelimitersFor(const char* line) {
+  return TallySlashes(line) >= 7 ? kFenDelimiters : kCommandDelimiters;
+}
+
 int MatchCommandPrefix(const char* command, const char* token) {
   const size_t length = std::strlen(token);
   return length <= std::strlen(command) && std::strncmp(command, token, length) == 0;

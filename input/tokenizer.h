@@ -19,6 +19,9 @@ inline constexpr int kMaxTokenLength = kTokenSize - 1;
 // board and keeps its slashes in one token.
 inline constexpr const char* kCommandDelimiters = " \t;=/";
 inline constexpr const char* kFenDelimiters = " \t;=";
+// kFenDelimiters for a line with seven slashes or more, else
+// kCommandDelimiters.
+const char* CommandDelimitersFor(const char* line);
 
 extern char input_line[kLineBufferSize];
 extern char tokens[kMaxTokens][kTokenSize];
