@@ -171,10 +171,6 @@ std::string FormatExtensionPlies(int sixtieths) {
 
 void LoadPersonality(SearchBlock* block, const char* path) {
   PrintMasked(kDisplayGeneral, "Loading personality file %s\n", path);
-  if (personality_loading) {
-    PrintMasked(kDisplayAlways, "ERROR.  %s not loaded: a personality file is loading.\n", path);
-    return;
-  }
   // Its rows would change what a running search reads.
   if (SearchIsRunning()) {
     PrintMasked(kDisplayAlways, "ERROR.  %s not loaded: a search is running.\n", path);
