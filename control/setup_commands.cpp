@@ -131,11 +131,6 @@ char* DirectoryOfWord(const char* word) {
   return nullptr;
 }
 
-// A number argument of the split settings, kept within int.
-int ReadCount(const char* text) {
-  return ReadIntegerInRange(text, INT_MIN, INT_MAX);
-}
-
 }  // namespace
 
 int64_t tb_cache_bytes = kDefaultCacheBytes;
@@ -320,7 +315,7 @@ int CommandEgtb(SearchBlock* block) {
   } else if (token_count < 2) {
     tablebase_calls::PrintTablebaseLine(block);
   } else {
-    tb_piece_limit = std::clamp(ReadCount(tokens[1]), 0, 5);
+    tb_piece_limit = ReadIntegerInRange(tokens[1], 0, 5);
   }
   return kCommandDone;
 }
@@ -362,7 +357,7 @@ int CommandThreads(SearchBlock*) {
     return kCommandDone;
   }
   if (SearchIsRunning()) return kCommandDoneStopSearch;
-  int threads = std::max(ReadCount(tokens[1]), 0);
+  int threads = ReadIntegerInRange(tokens[1], 0, INT_MAX);
   if (threads > kMaxThreads) {
     PrintMasked(kDisplayAlways, "ERROR - Olvane was compiled with CPUS=%d.", kMaxThreads);
     PrintMasked(kDisplayAlways, "  mt can not exceed this value.\n");
@@ -384,7 +379,7 @@ int CommandSmpmin(SearchBlock*) {
     std::fflush(stdout);
     return kCommandDone;
   }
-  shared->split_min_depth = std::clamp(ReadCount(tokens[1]), -INT_MAX / 60, INT_MAX / 60) * 60;
+  shared->split_min_depth = ReadIntegerInRange(tokens[1], -INT_MAX / 60, INT_MAX / 60) * 60;
   PrintMasked(kDisplayGeneral, "minimum thread depth set to %d\n", shared->split_min_depth);
   return kCommandDone;
 }
@@ -395,7 +390,7 @@ int CommandSmpgroup(SearchBlock*) {
     std::fflush(stdout);
     return kCommandDone;
   }
-  shared->split_group_size = ReadCount(tokens[1]);
+  shared->split_group_size = ReadIntegerInRange(tokens[1], INT_MIN, INT_MAX);
   PrintMasked(kDisplayGeneral, "maximum thread group size set to %d\n", shared->split_group_size);
   return kCommandDone;
 }
@@ -406,7 +401,7 @@ int CommandSmproot(SearchBlock*) {
     std::fflush(stdout);
     return kCommandDone;
   }
-  shared->root_split = ReadCount(tokens[1]);
+  shared->root_split = ReadIntegerInRange(tokens[1], INT_MIN, INT_MAX);
   PrintMasked(kDisplayGeneral, "SMP search split at ply %s 1\n", shared->root_split ? ">=" : ">");
   return kCommandDone;
 }
