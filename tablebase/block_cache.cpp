@@ -236,7 +236,7 @@ int AssignCacheBuffer(void* buffer, uint32_t size) {
   lru_head = lru_tail = free_list = nullptr;
   if (buffer == nullptr || size < sizeof(CachedBlock)) return 0;
   entries = static_cast<CachedBlock*>(buffer);
-  entry_count = static_cast<int>(size / (sizeof(CachedBlock) + kCacheDataBytes));
+  entry_count = static_cast<int>(size / SmallestCacheBytes());
   EmptyBlockCache();
   return 1;
 }

@@ -8,9 +8,6 @@
 // kept apart from the file handling so they can be judged on their own.
 #pragma once
 
-#include "common/search_block.h"
-#include "search/search_settings.h"
-
 // "annotate", "annotateh", "annotatet": reads the command word and its
 // arguments from input_line.
 void AnnotateGames();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "control/settings_snapshot.h"
 #include "eval/parameters.h"
 #include "eval/pawn_tables.h"
 #include "eval_positions.h"
@@ -35,22 +36,10 @@ class ParameterBoundsTest : public testing::Test {
  protected:
   void SetUp() override {
     InitEngineForTests();
-    for (int row = 0; row < kEvalParameterRows; row++) {
-      const EvalParameter* parameter = FindEvalParameter(row);
-      if (parameter == nullptr || parameter->values == nullptr) continue;
-      const int count = CountEvalParameterValues(*parameter);
-      saved_.emplace_back(parameter->values, parameter->values + count);
-    }
+    saved_ = TakeEvalRows();
   }
   void TearDown() override {
-    size_t next = 0;
-    for (int row = 0; row < kEvalParameterRows; row++) {
-      const EvalParameter* parameter = FindEvalParameter(row);
-      if (parameter == nullptr || parameter->values == nullptr) continue;
-      const std::vector<int>& values = saved_[next++];
-      for (size_t i = 0; i < values.size(); i++) parameter->values[i] = values[i];
-    }
-    MirrorSquareTables();
+    PutEvalRows(saved_);
     SetupTestPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   }
   std::vector<std::vector<int>> saved_;
