@@ -21,6 +21,7 @@
 #include "input/file_lines.h"
 #include "input/tokenizer.h"
 #include "output/output.h"
+#include "platform/files.h"
 #include "platform/io.h"
 #include "search/game_facts.h"
 #include "search/previous_search.h"

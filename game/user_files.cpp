@@ -2,7 +2,7 @@
 
 #include "game/game_record.h"
 #include "output/output.h"
-#include "platform/io.h"
+#include "platform/files.h"
 
 bool IsEnginesOwnFile(const char* path, FileUse use) {
   const char* what = nullptr;

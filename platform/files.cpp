@@ -38,10 +38,10 @@ FILE* OpenRegularFileForReading(const char* path) {
   return stream;
 }
 
-FileIdentity IdentityOfStream(FILE* stream) {
+namespace {
+
+FileIdentity IdentityOfStatus(const struct stat& status) {
   FileIdentity identity;
-  struct stat status;
-  if (stream == nullptr || fstat(fileno(stream), &status) != 0) return identity;
   identity.known = true;
   identity.regular = S_ISREG(status.st_mode);
   identity.device = static_cast<uint64_t>(status.st_dev);
@@ -50,6 +50,20 @@ FileIdentity IdentityOfStream(FILE* stream) {
   return identity;
 }
 
+}  // namespace
+
+FileIdentity IdentityOfStream(FILE* stream) {
+  struct stat status;
+  if (stream == nullptr || fstat(fileno(stream), &status) != 0) return FileIdentity{};
+  return IdentityOfStatus(status);
+}
+
 bool IsSameFile(const FileIdentity& a, const FileIdentity& b) {
   return a.known && b.known && a.device == b.device && a.inode == b.inode;
+}
+
+bool PathNamesOpenFile(const char* path, FILE* stream) {
+  struct stat named;
+  if (stream == nullptr || stat(path, &named) != 0) return false;
+  return IsSameFile(IdentityOfStatus(named), IdentityOfStream(stream));
 }

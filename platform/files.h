@@ -38,3 +38,7 @@ FileIdentity IdentityOfStream(FILE* stream);
 
 // Whether both are known and name the same file.
 bool IsSameFile(const FileIdentity& a, const FileIdentity& b);
+
+// Whether path names the very file that stream has open (the same device
+// and inode, under whatever name); false when either cannot be looked at.
+bool PathNamesOpenFile(const char* path, FILE* stream);

@@ -58,14 +58,6 @@ FILE* CreateFileExclusively(const char* path, bool* exists) {
   return stream;
 }
 
-bool PathNamesOpenFile(const char* path, FILE* stream) {
-  if (stream == nullptr) return false;
-  struct stat named;
-  struct stat open;
-  if (stat(path, &named) != 0 || fstat(fileno(stream), &open) != 0) return false;
-  return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
 bool TruncateStream(FILE* stream, long size) {
   if (std::fflush(stream) != 0) return false;
   return ftruncate(fileno(stream), size) == 0;

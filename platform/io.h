@@ -35,10 +35,6 @@ void CloseSource(int source);
 // null when it exists (*exists set) or cannot be created (*exists clear).
 FILE* CreateFileExclusively(const char* path, bool* exists);
 
-// Whether path names the very file that stream has open (the same device
-// and inode, under whatever name); false when either cannot be looked at.
-bool PathNamesOpenFile(const char* path, FILE* stream);
-
 // Cuts the file behind stream (flushed first) to size bytes.
 bool TruncateStream(FILE* stream, long size);
 
