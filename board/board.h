@@ -8,6 +8,7 @@
 #include "board/attacks.h"
 #include "board/consistency.h"
 #include "board/fen.h"
+#include "board/game_snapshot.h"
 #include "board/hash_keys.h"
 #include "board/make_move.h"
 #include "board/masks.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/game_snapshot.h"
 #include "board/make_move.h"
 #include "book/book_file.h"
 #include "book/book_merge.h"
@@ -57,29 +58,17 @@ struct Parser {
 // The game in progress: its position, which a build uses block 0 for, and
 // its tags, which the PGN reader fills with those of the games it reads.
 struct SavedGame {
-  Position position;
-  PlyState state0;
-  int side;
-  int key_history_top;
-  decltype(SearchBlock::key_history) key_history;
+  GameSnapshot game;
   SavedGameTags tags;
 };
 
 void SaveGame(SearchBlock* block, SavedGame* saved) {
   saved->tags = SaveGameTags();
-  saved->position = block->position;
-  saved->state0 = block->ply_state[0];
-  saved->side = wtm;
-  saved->key_history_top = block->key_history_top;
-  std::memcpy(saved->key_history, block->key_history, sizeof saved->key_history);
+  TakeGameSnapshot(block, &saved->game);
 }
 
 void RestoreGame(SearchBlock* block, const SavedGame& saved) {
-  block->position = saved.position;
-  block->ply_state[0] = saved.state0;
-  wtm = saved.side;
-  block->key_history_top = saved.key_history_top;
-  std::memcpy(block->key_history, saved.key_history, sizeof saved.key_history);
+  PutGameSnapshotBack(block, saved.game);
   RestoreGameTags(saved.tags);
 }
 

@@ -9,6 +9,7 @@
 
 #include "board/attacks.h"
 #include "board/fen.h"
+#include "board/game_snapshot.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -150,37 +151,25 @@ std::string BookLearnEntry(const GameBookLine& line, int learned, int depth) {
 }
 
 // What walking the game changes on block 0 and in the shared record.
-struct GameSnapshot {
-  Position position;
-  PlyState states[2];
-  uint64_t key_history[kKeyHistorySize];
-  int key_history_top;
-  int wtm;
+struct SavedGame {
+  GameSnapshot game;
   int estimate_margin;
   int positional_margin;
 };
 
-GameSnapshot snapshot;
+SavedGame saved_game;
 
 void SaveGame(const SearchBlock* block) {
-  snapshot.position = block->position;
-  std::memcpy(snapshot.states, block->ply_state, sizeof snapshot.states);
-  std::memcpy(snapshot.key_history, block->key_history, sizeof snapshot.key_history);
-  snapshot.key_history_top = block->key_history_top;
-  snapshot.wtm = wtm;
-  snapshot.estimate_margin = shared->estimate_margin;
-  snapshot.positional_margin = shared->positional_margin;
+  TakeGameSnapshot(block, &saved_game.game);
+  saved_game.estimate_margin = shared->estimate_margin;
+  saved_game.positional_margin = shared->positional_margin;
 }
 
 // The game exactly as it was, whatever the record holds.
 void RestoreGame(SearchBlock* block) {
-  block->position = snapshot.position;
-  std::memcpy(block->ply_state, snapshot.states, sizeof snapshot.states);
-  std::memcpy(block->key_history, snapshot.key_history, sizeof snapshot.key_history);
-  block->key_history_top = snapshot.key_history_top;
-  wtm = snapshot.wtm;
-  shared->estimate_margin = snapshot.estimate_margin;
-  shared->positional_margin = snapshot.positional_margin;
+  PutGameSnapshotBack(block, saved_game.game);
+  shared->estimate_margin = saved_game.estimate_margin;
+  shared->positional_margin = saved_game.positional_margin;
 }
 
 // Walks the game twice on block 0 and puts the game back as it was.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/game_snapshot.h"
 #include "board/make_move.h"
 #include "board/notation.h"
 #include "common/shared_state.h"
@@ -158,34 +159,6 @@ void ReadMoves(SearchBlock* block, FILE* stream, int item) {
   }
 }
 
-// The game position and where the game stands, to be put back whole.
-struct GameSnapshot {
-  Position position;
-  PlyState state;
-  uint64_t key_history[sizeof(SearchBlock::key_history) / sizeof(uint64_t)];
-  int key_history_top;
-  int wtm;
-  int move_number;
-};
-
-void TakeSnapshot(const SearchBlock* block, GameSnapshot* snapshot) {
-  snapshot->position = block->position;
-  snapshot->state = block->ply_state[0];
-  std::memcpy(snapshot->key_history, block->key_history, sizeof snapshot->key_history);
-  snapshot->key_history_top = block->key_history_top;
-  snapshot->wtm = wtm;
-  snapshot->move_number = shared->move_number;
-}
-
-void PutSnapshotBack(SearchBlock* block, const GameSnapshot& snapshot) {
-  block->position = snapshot.position;
-  block->ply_state[0] = snapshot.state;
-  std::memcpy(block->key_history, snapshot.key_history, sizeof snapshot.key_history);
-  block->key_history_top = snapshot.key_history_top;
-  wtm = snapshot.wtm;
-  shared->move_number = snapshot.move_number;
-}
-
 // The start position with its side to move; a game that begins with Black
 // has White's pass in its first slot.
 void RestartFromStartPosition(SearchBlock* block) {
@@ -207,7 +180,8 @@ FileStart CompareWithGameSoFar(SearchBlock* block, FILE* stream, int* item) {
   const int played = HalfMovesPlayed();
   const int first_move_slot = GameBeganWithBlack() ? 1 : 0;
   GameSnapshot game;
-  TakeSnapshot(block, &game);
+  TakeGameSnapshot(block, &game);
+  const int move_number = shared->move_number;
   SetStartPosition(&block->ply_state[0]);
   wtm = 1;
   bool diverged = false;
@@ -230,7 +204,8 @@ FileStart CompareWithGameSoFar(SearchBlock* block, FILE* stream, int* item) {
     wtm ^= 1;
     *item = NextPgnItem(stream, 0);
   }
-  PutSnapshotBack(block, game);
+  PutGameSnapshotBack(block, game);
+  shared->move_number = move_number;
   if (!diverged) return kFileRepeatsGame;
   return slot > first_move_slot ? kFileLeavesGame : kFileContinuesGame;
 }
