@@ -41,32 +41,34 @@ inline constexpr int kLockSpins = 1024;
 inline constexpr int kLockSleepMicroseconds = 2000;
 
 // Spin locks on 32-bit words: 0 free, 1 held, 2 held with a waiter that
-// may be asleep. A waiter exchanges 1 in, spinning on plain loads between
-// tries; after a bounded spin it marks the word 2 and sleeps, and the
-// release of a word marked 2 wakes one sleeper.
-inline void AcquireSpinLock(int& lock) {
-  std::atomic_ref<int> word(lock);
-  if (word.exchange(1, std::memory_order_acquire) == 0) return;
-  for (int spins = 0; spins < kLockSpins; spins++) {
-    PauseProcessor();
-    if (word.load(std::memory_order_relaxed) == 0 &&
-        word.exchange(1, std::memory_order_acquire) == 0) {
-      return;
-    }
-  }
-  while (word.exchange(2, std::memory_order_acquire) != 0) {
-    WaitWhileWordIs(&lock, 2, kLockSleepMicroseconds);
-  }
-}
+// may be asleep. A waiter takes only a free word with 1, so that a mark of
+// 2 stays on, spinning on plain loads between tries; after a bounded spin
+// it marks the word 2 and sleeps, and the release of a word marked 2 wakes
+// one sleeper.
 
-// Takes lock only if it is free now; a word held is left as it is, so that
-// the mark of a sleeping waiter is kept.
+// Takes lock only if it is free now; a word held is left as it is.
 inline bool TryAcquireSpinLock(int& lock) {
   std::atomic_ref<int> word(lock);
   int free_word = 0;
   return word.load(std::memory_order_relaxed) == 0 &&
          word.compare_exchange_strong(free_word, 1, std::memory_order_acquire,
                                       std::memory_order_relaxed);
+}
+
+inline void AcquireSpinLock(int& lock) {
+  std::atomic_ref<int> word(lock);
+  int free_word = 0;
+  if (word.compare_exchange_strong(free_word, 1, std::memory_order_acquire,
+                                   std::memory_order_relaxed)) {
+    return;
+  }
+  for (int spins = 0; spins < kLockSpins; spins++) {
+    PauseProcessor();
+    if (TryAcquireSpinLock(lock)) return;
+  }
+  while (word.exchange(2, std::memory_order_acquire) != 0) {
+    WaitWhileWordIs(&lock, 2, kLockSleepMicroseconds);
+  }
 }
 
 inline void ReleaseSpinLock(int& lock) {

@@ -56,11 +56,15 @@ bool KeepWaiting(int thread, SearchBlock* waited) {
          (waited == nullptr || LoadRelaxed(waited->helpers_busy) != 0);
 }
 
-// A split that claimed this thread publishes its block once filled.
+// A split that claimed this thread publishes its block once filled. The
+// wait is short unless the filling thread lost its processor, and then the
+// processor is given up now and then so that it can finish.
 SearchBlock* TakePublishedWork(int thread) {
   std::atomic_ref<SearchBlock*> word(shared->thread_work[thread]);
   SearchBlock* work;
-  while ((work = word.load(std::memory_order_acquire)) == kThreadReserved) PauseProcessor();
+  for (int spins = 0; (work = word.load(std::memory_order_acquire)) == kThreadReserved;) {
+    PauseWhileSpinning(&spins);
+  }
   return work;
 }
 

@@ -61,4 +61,40 @@ TEST(SpinLockTest, AWaiterSleepsWhileTheLockIsHeldLong) {
   EXPECT_EQ(lock, 0);
 }
 
+// A waiter that comes while another sleeps leaves the sleeper's mark on the
+// word: without it the release would wake no one, and the sleeper would
+// lie on until its timeout although the lock is free.
+TEST(SpinLockTest, ALaterWaiterKeepsTheMarkOfASleeper) {
+  // The later waiter's chance to spoil the mark is short: a few rounds.
+  for (int round = 0; round < 5; round++) {
+    SCOPED_TRACE(round);
+    int lock = 0;
+    std::atomic_ref<int> word(lock);
+    AcquireSpinLock(lock);
+    std::atomic<int> holders{0};
+    auto take = [&] {
+      AcquireSpinLock(lock);
+      holders++;
+      ReleaseSpinLock(lock);
+    };
+    std::thread sleeper(take);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (word.load() != 2 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+    ASSERT_EQ(word.load(), 2) << "the first waiter never marked the word";
+    std::thread later(take);
+    bool mark_lost = false;
+    const auto watch_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    while (std::chrono::steady_clock::now() < watch_end) mark_lost |= word.load() != 2;
+    ReleaseSpinLock(lock);
+    sleeper.join();
+    later.join();
+    EXPECT_FALSE(mark_lost) << "the later waiter took the sleeper's mark off the word";
+    EXPECT_EQ(holders.load(), 2);
+    EXPECT_EQ(lock, 0);
+    if (mark_lost) break;
+  }
+}
+
 }  // namespace
