@@ -160,14 +160,6 @@ bool InternalDeepening(SearchBlock* block, int alpha, int beta, int wtm, int dep
   return true;
 }
 
-int SearchChild(SearchBlock* block, int alpha, int beta, int wtm, int depth, int ply,
-                int recapture) {
-  if (depth >= 60 || block->in_check_at[ply + 1]) {
-    return -AlphaBetaSearch(block, -beta, -alpha, !wtm, depth, ply + 1, 1, recapture);
-  }
-  return -QuiescenceSearch(block, -beta, -alpha, !wtm, ply + 1);
-}
-
 bool IsQuiet(Move move) {
   return MoveCaptured(move) == 0 && MovePromote(move) == 0;
 }
@@ -294,6 +286,14 @@ int SearchMoves(SearchBlock* block, int alpha, int beta, int wtm, int depth, int
 }
 
 }  // namespace
+
+int SearchChild(SearchBlock* block, int alpha, int beta, int wtm, int depth, int ply,
+                int recapture) {
+  if (depth >= 60 || block->in_check_at[ply + 1]) {
+    return -AlphaBetaSearch(block, -beta, -alpha, !wtm, depth, ply + 1, 1, recapture);
+  }
+  return -QuiescenceSearch(block, -beta, -alpha, !wtm, ply + 1);
+}
 
 bool SearchStopped(SearchBlock* block) {
   return LoadRelaxed(shared->halt_search) || LoadRelaxed(block->cut_off);

@@ -19,6 +19,11 @@
 int AlphaBetaSearch(SearchBlock* block, int alpha, int beta, int wtm, int depth, int ply,
                     int do_null, int recapture_done);
 
+// The child of the move just made at ply, searched with the window negated:
+// a full search at depth, or quiescence below one ply unless in check.
+int SearchChild(SearchBlock* block, int alpha, int beta, int wtm, int depth, int ply,
+                int recapture);
+
 // Whether the search must stop: halt_search or the block's cut_off.
 bool SearchStopped(SearchBlock* block);
 

@@ -12,7 +12,6 @@
 #include "search/parallel/smp_stats.h"
 #include "search/parallel/split.h"
 #include "search/parallel/thread_blocks.h"
-#include "search/quiescence.h"
 #include "search/root.h"
 #include "search/search_hooks.h"
 #include "search/time_control.h"
@@ -35,14 +34,6 @@ int TakeSplitMove(SearchBlock* block, SearchBlock* parent, int ply, int wtm) {
   block->ply_move[ply] = parent->ply_move[ply];
   ReleaseSpinLock(parent->block_lock);
   return stage;
-}
-
-int SearchSplitChild(SearchBlock* block, int alpha, int beta, int wtm, int depth, int ply,
-                     int recapture) {
-  if (depth >= 60 || block->in_check_at[ply + 1]) {
-    return -AlphaBetaSearch(block, -beta, -alpha, !wtm, depth, ply + 1, 1, recapture);
-  }
-  return -QuiescenceSearch(block, -beta, -alpha, !wtm, ply + 1);
 }
 
 // The root entry of a move, looked up under block 0's lock: the list is
@@ -102,9 +93,9 @@ int SearchAtSplitPoint(SearchBlock* block, int alpha, int beta, int, int wtm, in
     int recapture = 0;
     const int ext = ExtendMove(block, ply, wtm, threat, no_recapture, 0, &recapture);
     const int child_depth = depth + ext - 60;
-    int value = SearchSplitChild(block, alpha, alpha + 1, wtm, child_depth, ply, recapture);
+    int value = SearchChild(block, alpha, alpha + 1, wtm, child_depth, ply, recapture);
     if (value > alpha && value < beta && !SearchStopped(block)) {
-      value = SearchSplitChild(block, alpha, beta, wtm, child_depth, ply, recapture);
+      value = SearchChild(block, alpha, beta, wtm, child_depth, ply, recapture);
     }
     if (SearchStopped(block)) {
       TakeBackMoveAtPly(block, ply, move, wtm);
