@@ -96,6 +96,9 @@ struct SearchBlock {
   // The move that gave split_best: the parent's own ply_move is the last
   // move any helper took.
   Move split_best_move;
+  // The best value any helper of this split has found so far, read by the
+  // others before each move so that they search against it.
+  int split_shared_alpha;
   int white_king_defects;
   int black_king_defects;
   int white_tropism_square;

@@ -74,6 +74,19 @@ void StopSiblings(SearchBlock* block, SearchBlock* parent) {
   ReleaseSpinLock(shared->split_lock);
 }
 
+// A sibling's better value raises the bound this helper searches against.
+int SharedBound(SearchBlock* parent, int best) {
+  const int shared_alpha = LoadRelaxed(parent->split_shared_alpha);
+  return shared_alpha > best ? shared_alpha : best;
+}
+
+void PublishBound(SearchBlock* parent, int value) {
+  std::atomic_ref<int> bound(parent->split_shared_alpha);
+  int seen = bound.load(std::memory_order_relaxed);
+  while (value > seen && !bound.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+  }
+}
+
 }  // namespace
 
 int SearchAtSplitPoint(SearchBlock* block, int alpha, int beta, int, int wtm, int depth, int ply,
@@ -93,18 +106,21 @@ int SearchAtSplitPoint(SearchBlock* block, int alpha, int beta, int, int wtm, in
     int recapture = 0;
     const int ext = ExtendMove(block, ply, wtm, threat, no_recapture, 0, &recapture);
     const int child_depth = depth + ext - 60;
-    int value = SearchChild(block, alpha, alpha + 1, wtm, child_depth, ply, recapture);
-    if (value > alpha && value < beta && !SearchStopped(block)) {
-      value = SearchChild(block, alpha, beta, wtm, child_depth, ply, recapture);
+    const int bound = SharedBound(parent, alpha);
+    int value = SearchChild(block, bound, bound + 1, wtm, child_depth, ply, recapture);
+    if (value > bound && value < beta && !SearchStopped(block)) {
+      value = SearchChild(block, bound, beta, wtm, child_depth, ply, recapture);
     }
     if (SearchStopped(block)) {
       TakeBackMoveAtPly(block, ply, move, wtm);
       break;
     }
     if (ply == 1) RecordRootNodes(move, block->node_count - nodes_before);
-    if (value > alpha) {
+    if (value > bound) {
       alpha = value;
       block->split_best_move = move;
+      // A cutoff stops the siblings instead.
+      if (value < beta) PublishBound(parent, value);
       if (ply == 1) {
         AcquireSpinLock(shared->best_move_lock);
         if (value > LoadRelaxed(shared->best_value)) {

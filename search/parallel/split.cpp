@@ -69,6 +69,7 @@ int TrySplitAtNode(SearchBlock* block) {
   }
   block->split_best = block->split_value;
   block->split_best_move = 0;
+  StoreRelaxed(block->split_shared_alpha, block->split_value);
   if (handed == 0) {
     // The work slot comes back before anyone can hand this thread a block.
     StoreRelaxed(s.thread_work[own], block);

@@ -14,7 +14,9 @@
 #include "board/notation.h"
 #include "search/alpha_beta.h"
 #include "search/parallel/idle_loop.h"
+#include "search/parallel/thread_blocks.h"
 #include "search/root.h"
+#include "search/split_search.h"
 #include "search_helpers.h"
 
 namespace {
@@ -213,6 +215,85 @@ TEST_F(SplitCutoffTest, AtTheRootTheHelpersMoveBecomesTheKiller) {
     ASSERT_GT(s.splits_done, 0);
     EXPECT_EQ(MoveText(block->killer_pair[1][0]), MoveText(refutation)) << "run " << run;
   }
+}
+
+// A helper searches its moves against the best value its siblings have
+// found so far, but hands back only what its own moves reached: the bound is
+// not a move of its own. Searched by one thread, straight from a split block.
+class SharedBoundTest : public testing::Test {
+ protected:
+  static constexpr int kDepth = 240;
+  static constexpr int kAlpha = -2000;
+  static constexpr int kBeta = 3000;
+
+  void SetUp() override { InitEngineForTests(); }
+  void TearDown() override { shared->threads_wanted = 0; }
+
+  // Block 0 at ply 2 of the bishop-takes-queen position, set up as a split
+  // of its node after the first move, with sibling_best already found.
+  static SearchBlock* SplitHelper(int sibling_best) {
+    SetupTestPosition("6k1/ppp2ppp/8/3q4/8/1B6/PPP2PPP/6K1 w - -");
+    SharedState& s = *shared;
+    SearchBlock* parent = s.block_table[0];
+    EmptyHashTables();
+    s.hash_age = 1;
+    s.current_iteration = 2;
+    s.draw_value[0] = s.draw_value[1] = 0;
+    s.halt_search = s.time_up = 0;
+    s.threads_wanted = 1;
+    parent->nodes_to_check = INT_MAX;
+    for (int p = 1; p <= 2; p++) {
+      parent->ply_state[p] = parent->ply_state[0];
+      parent->list_end[p] = parent->move_store;
+      parent->ply_move[p] = 0;
+      parent->in_check_at[p] = 0;
+      parent->table_move[p] = 0;
+    }
+    parent->list_end[3] = parent->list_end[2];
+    parent->next_status[2].phase = 1;
+    parent->split_alpha = parent->split_value = kAlpha;
+    parent->split_beta = kBeta;
+    parent->split_side = 1;
+    parent->split_depth = kDepth;
+    parent->split_ply = 2;
+    parent->split_threat = 0;
+    parent->split_no_recapture = 0;
+    parent->split_shared_alpha = sibling_best;
+    SearchBlock* helper = AllocateSplitBlock(parent, 0);
+    EXPECT_NE(helper, nullptr);
+    PrepareSplitBlock(helper, parent);
+    helper->worker_id = 0;
+    helper->parent_block = parent;
+    return helper;
+  }
+};
+
+TEST_F(SharedBoundTest, AHelperSearchesAgainstItsSiblingsBestAndReportsOnlyItsOwn) {
+  SearchBlock* alone = SplitHelper(kAlpha);
+  const int value_alone = SearchSplitBlock(alone);
+  const uint64_t nodes_alone = alone->node_count;
+  const std::string move_alone = MoveText(alone->split_best_move);
+  MergeHelperResults(shared->block_table[0], alone, value_alone);
+  EXPECT_EQ(move_alone, "b3d5");
+  ASSERT_GT(value_alone, 0);
+
+  // A sibling's value below the capture's: the capture still wins, and is
+  // this helper's own.
+  SearchBlock* below = SplitHelper(value_alone / 2);
+  const int value_below = SearchSplitBlock(below);
+  EXPECT_EQ(MoveText(below->split_best_move), "b3d5");
+  EXPECT_GT(value_below, value_alone / 2);
+  MergeHelperResults(shared->block_table[0], below, value_below);
+
+  // A sibling's value above every move here: nothing of this helper's beats
+  // it, so it reports the split's own alpha and no move, and every move is
+  // refuted at the higher bound with fewer nodes.
+  SearchBlock* above = SplitHelper(kBeta - 1);
+  const int value_above = SearchSplitBlock(above);
+  EXPECT_EQ(value_above, kAlpha);
+  EXPECT_EQ(above->split_best_move, 0u);
+  EXPECT_LT(above->node_count, nodes_alone);
+  MergeHelperResults(shared->block_table[0], above, value_above);
 }
 
 }  // namespace
