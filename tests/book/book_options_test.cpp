@@ -54,7 +54,9 @@ TEST_F(BookOptionsTest, SettingsAndTheirMessages) {
   };
   for (const OptionCase& c : cases) {
     EXPECT_EQ(Command(c.line), c.message) << c.line;
-    if (c.setting != nullptr) EXPECT_EQ(*c.setting, c.value) << c.line;
+    if (c.setting != nullptr) {
+      EXPECT_EQ(*c.setting, c.value) << c.line;
+    }
   }
 }
 

@@ -170,7 +170,9 @@ class EveryWordTest : public testing::Test {
     SetupTestPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   }
   void TearDown() override {
-    if (saved_directory_ != nullptr) EXPECT_EQ(chdir(saved_directory_), 0);
+    if (saved_directory_ != nullptr) {
+      EXPECT_EQ(chdir(saved_directory_), 0);
+    }
     free(saved_directory_);
   }
   TempDirectory directory_;
