@@ -1,5 +1,6 @@
 #include "search/split_search.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "board/attacks.h"
@@ -76,8 +77,7 @@ void StopSiblings(SearchBlock* block, SearchBlock* parent) {
 
 // A sibling's better value raises the bound this helper searches against.
 int SharedBound(SearchBlock* parent, int best) {
-  const int shared_alpha = LoadRelaxed(parent->split_shared_alpha);
-  return shared_alpha > best ? shared_alpha : best;
+  return std::max(LoadRelaxed(parent->split_shared_alpha), best);
 }
 
 void PublishBound(SearchBlock* parent, int value) {
